@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Set-up, a Debug build with AddressSanitizer and UBSan, a private database server, every test.
+set -uo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+./scripts/setup || exit 1
+
+BUILD=build/debug
+cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCORVANE_SANITIZE=ON >/dev/null || exit 1
+cmake --build "$BUILD" -j"$(nproc)" || exit 1
+
+PORT=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1",0)); print(s.getsockname()[1]); s.close()')
+DBDIR="$PWD/build/testdb"
+./scripts/db stop --dir "$DBDIR" >/dev/null 2>&1 || true
+rm -rf "$DBDIR"
+trap './scripts/db stop --dir "$DBDIR" >/dev/null 2>&1' EXIT
+./scripts/db start --dir "$DBDIR" --port "$PORT" --fast || exit 1
+
+export CORVANE_TEST_DB_DIR="$DBDIR" CORVANE_TEST_DB_PORT="$PORT"
+ctest --test-dir "$BUILD" -j"$(nproc)" --output-on-failure

@@ -1,0 +1,146 @@
+#include "TestDatabase.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <stdexcept>
+#include <pwd.h>
+#include <unistd.h>
+
+namespace corvane::test {
+
+namespace {
+QAtomicInt g_counter;
+
+[[noreturn]] void fail(const QString& text)
+{
+    throw std::runtime_error(text.toStdString());
+}
+
+QString env(const char* name, const QString& fallback = {})
+{
+    const QString v = qEnvironmentVariable(name);
+    return v.isEmpty() ? fallback : v;
+}
+} // namespace
+
+TestServer TestServer::fromEnvironment()
+{
+    TestServer s;
+    s.dir = env("CORVANE_TEST_DB_DIR");
+    s.port = env("CORVANE_TEST_DB_PORT", "0").toInt();
+    s.user = env("CORVANE_TEST_DB_USER", "tellarin");
+    s.password = env("CORVANE_TEST_DB_PASSWORD", "k7m4p9");
+    if (s.dir.isEmpty() || s.port == 0)
+        fail("no test server: run ./test.sh, or start one with scripts/db start --dir D --port P and "
+             "export CORVANE_TEST_DB_DIR and CORVANE_TEST_DB_PORT");
+    return s;
+}
+
+TestDatabase::TestDatabase(bool withDemo)
+    : m_server(TestServer::fromEnvironment())
+{
+    const int n = g_counter.fetchAndAddRelaxed(1);
+    m_name = QStringLiteral("ct_%1_%2").arg(::getpid()).arg(n);
+    m_adminConnection = m_name + "_admin";
+    m_connection = m_name;
+
+    {
+        QSqlDatabase admin = QSqlDatabase::addDatabase("QMYSQL", m_adminConnection);
+        // the server's administrator account is the OS user that started it, over the socket
+        const passwd* pw = ::getpwuid(::geteuid());
+        admin.setUserName(QString::fromLocal8Bit(pw ? pw->pw_name : "root"));
+        admin.setConnectOptions("UNIX_SOCKET=" + m_server.socket());
+        if (!admin.open())
+            fail("cannot reach the test server's socket: " + admin.lastError().text());
+        QSqlQuery q(admin);
+        const QStringList statements = {
+            QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name),
+            QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(m_name),
+            QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost', '%2'@'127.0.0.1'")
+                .arg(m_name, m_server.user),
+        };
+        for (const QString& sql : statements)
+            if (!q.exec(sql))
+                fail(sql + ": " + q.lastError().text());
+    }
+
+    QProcess apply;
+    QStringList args{"apply", "--dir", m_server.dir, "--db", m_name};
+    if (withDemo)
+        args << "--demo";
+    apply.start(QStringLiteral(CORVANE_SCRIPTS_DIR "/db"), args);
+    if (!apply.waitForFinished(300000) || apply.exitStatus() != QProcess::NormalExit || apply.exitCode() != 0)
+        fail("applying the schema failed: " + QString::fromLocal8Bit(apply.readAllStandardError()));
+
+    QSqlDatabase c = connect(m_connection);
+    if (!c.isOpen())
+        fail("cannot open the test database: " + c.lastError().text());
+}
+
+TestDatabase::~TestDatabase()
+{
+    QSqlDatabase::removeDatabase(m_connection);
+    {
+        QSqlDatabase admin = QSqlDatabase::database(m_adminConnection, false);
+        if (admin.isOpen() || admin.open()) {
+            QSqlQuery q(admin);
+            q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+        }
+        admin.close();
+    }
+    QSqlDatabase::removeDatabase(m_adminConnection);
+}
+
+QSqlDatabase TestDatabase::connect(const QString& connectionName) const
+{
+    QSqlDatabase c = QSqlDatabase::contains(connectionName) ? QSqlDatabase::database(connectionName, false)
+                                                            : QSqlDatabase::addDatabase("QMYSQL", connectionName);
+    c.setHostName("127.0.0.1");
+    c.setPort(m_server.port);
+    c.setDatabaseName(m_name);
+    c.setUserName(m_server.user);
+    c.setPassword(m_server.password);
+    c.open();
+    return c;
+}
+
+QSqlDatabase TestDatabase::db() const
+{
+    return QSqlDatabase::database(m_connection, false);
+}
+
+void TestDatabase::exec(const QString& sql) const
+{
+    QSqlQuery q(db());
+    if (!q.exec(sql))
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
+QVariant TestDatabase::scalar(const QString& sql) const
+{
+    QSqlQuery q(db());
+    if (!q.exec(sql)) {
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+        return {};
+    }
+    return q.next() ? q.value(0) : QVariant();
+}
+
+void DatabaseTest::SetUp()
+{
+    try {
+        database = std::make_unique<TestDatabase>();
+    } catch (const std::exception& e) {
+        FAIL() << e.what();
+    }
+}
+
+void DatabaseTest::TearDown()
+{
+    database.reset();
+}
+
+} // namespace corvane::test
