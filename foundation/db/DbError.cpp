@@ -1,0 +1,38 @@
+#include "foundation/db/DbError.h"
+
+#include <QSqlQuery>
+
+namespace corvane::db {
+
+DbError::DbError(int code, const QString& serverText, const QString& statement)
+    : std::runtime_error((code == kErrRowIsReferenced ? rowIsReferencedMessage() : serverText).toStdString())
+    , m_code(code)
+    , m_serverText(serverText)
+    , m_statement(statement)
+{
+}
+
+QString DbError::message() const
+{
+    return QString::fromStdString(what());
+}
+
+DbError DbError::fromSqlError(const QSqlError& error, const QString& statement)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok);
+    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    return DbError(ok ? code : -1, text, statement);
+}
+
+DbError DbError::fromQuery(const QSqlQuery& query)
+{
+    return fromSqlError(query.lastError(), query.lastQuery());
+}
+
+QString rowIsReferencedMessage()
+{
+    return QStringLiteral("Exclusão não permitida pois a tabela possui registros relacionados");
+}
+
+} // namespace corvane::db
