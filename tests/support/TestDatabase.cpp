@@ -82,6 +82,8 @@ TestDatabase::TestDatabase(bool withDemo)
 
 TestDatabase::~TestDatabase()
 {
+    // Closing frees the driver's handle even when a dataset of the test still holds the connection.
+    QSqlDatabase::database(m_connection, false).close();
     QSqlDatabase::removeDatabase(m_connection);
     {
         QSqlDatabase admin = QSqlDatabase::database(m_adminConnection, false);

@@ -1,0 +1,153 @@
+#include "foundation/db/Field.h"
+
+#include "foundation/db/Dataset.h"
+#include "foundation/db/DatasetError.h"
+#include "foundation/db/DisplayFormat.h"
+
+namespace corvane::db {
+
+Field::Field(Dataset* dataset, const QString& name, QMetaType::Type type, int size)
+    : m_dataset(dataset), m_name(name), m_type(type), m_size(size)
+{
+}
+
+bool Field::isNumeric() const
+{
+    switch (m_type) {
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
+    case QMetaType::Long: case QMetaType::ULong:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Field::isDateOrTime() const
+{
+    return m_type == QMetaType::QDate || m_type == QMetaType::QDateTime || m_type == QMetaType::QTime;
+}
+
+QVariant Field::normalized(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return v.isNull() ? QVariant(QMetaType::fromType<int>()) : QVariant(v.toInt());
+    default:
+        return v;
+    }
+}
+
+QVariant Field::value() const
+{
+    const QList<QVariant>* b = m_dataset->currentBuffer();
+    if (!b || m_index < 0 || m_index >= b->size())
+        return {};
+    return normalized((*b)[m_index]);
+}
+
+bool Field::isNull() const
+{
+    const QList<QVariant>* b = m_dataset->currentBuffer();
+    return !b || m_index < 0 || m_index >= b->size() || (*b)[m_index].isNull();
+}
+
+QString Field::asString() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (v.typeId() == QMetaType::QDateTime)
+        return DisplayFormat::plainText(v);
+    return v.toString();
+}
+
+int Field::asInt() const { return value().toInt(); }
+qlonglong Field::asLongLong() const { return value().toLongLong(); }
+double Field::asDouble() const { return value().toDouble(); }
+
+bool Field::asBool() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return false;
+    if (v.typeId() == QMetaType::QString) {
+        const QString s = v.toString().trimmed().toUpper();
+        return s == u"S" || s == u"T" || s == u"TRUE" || s == u"1" || s == u"Y";
+    }
+    return v.toBool();
+}
+
+QDate Field::asDate() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().date();
+    return v.toDate();
+}
+
+QDateTime Field::asDateTime() const
+{
+    const QVariant v = value();
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().startOfDay();
+    return v.toDateTime();
+}
+
+QString Field::displayText() const
+{
+    if (m_getText)
+        return m_getText(*this, true);
+    return DisplayFormat::format(m_displayFormat, value());
+}
+
+QString Field::text() const
+{
+    if (m_getText)
+        return m_getText(*this, false);
+    return asString();
+}
+
+void Field::setValue(const QVariant& v)
+{
+    if (m_readOnly)
+        throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(m_name));
+    QVariant value = v;
+    if (!value.isNull() && value.typeId() != int(m_type) && m_type != QMetaType::UnknownType) {
+        if (value.typeId() == QMetaType::QString && value.toString().isEmpty()
+            && (isNumeric() || isDateOrTime())) {
+            value = QVariant();
+        } else if (value.typeId() == QMetaType::QString && isDateOrTime()) {
+            const QString s = value.toString().trimmed();
+            QDateTime dt = QDateTime::fromString(s, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+            if (!dt.isValid())
+                dt = QDate::fromString(s, QStringLiteral("dd/MM/yyyy")).startOfDay();
+            if (!dt.isValid())
+                dt = QDateTime::fromString(s, Qt::ISODate);
+            if (!dt.isValid())
+                throw DatasetError(QStringLiteral("'%1' não é uma data válida").arg(s));
+            value = m_type == QMetaType::QDate ? QVariant(dt.date()) : QVariant(dt);
+        } else {
+            QVariant converted = value;
+            if (isNumeric() && value.typeId() == QMetaType::QString) {
+                QString s = value.toString().trimmed();
+                if (s.contains(u',')) { // "1.234,50"
+                    s.remove(u'.');
+                    s.replace(u',', u'.');
+                }
+                converted = QVariant(s);
+            }
+            if (!converted.convert(QMetaType(m_type)))
+                throw DatasetError(QStringLiteral("'%1' não é um valor válido para o campo %2")
+                                       .arg(v.toString(), displayLabel()));
+            value = converted;
+        }
+    }
+    m_dataset->setFieldValue(m_index, value);
+}
+
+} // namespace corvane::db

@@ -1,0 +1,227 @@
+#include "foundation/db/SqlText.h"
+
+namespace corvane::db::SqlText {
+
+namespace {
+
+bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
+
+// When a string or comment starts at i, the index just after it; otherwise i.
+qsizetype skipLiteral(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    const QChar c = s[i];
+    if (c == u'\'' || c == u'"' || c == u'`') {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (s[j] == u'\\' && c != u'`') {
+                j += 2;
+                continue;
+            }
+            if (s[j] == c) {
+                if (j + 1 < n && s[j + 1] == c) { // doubled quote
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+    const bool dashComment = c == u'-' && i + 1 < n && s[i + 1] == u'-'
+        && (i + 2 == n || s[i + 2].isSpace());
+    if (dashComment || c == u'#') {
+        const qsizetype eol = s.indexOf(u'\n', i);
+        return eol < 0 ? n : eol;
+    }
+    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+        const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
+// At i a ':' that opens a parameter: not "::", not ":=", followed by a name.
+bool isParameterAt(const QString& s, qsizetype i)
+{
+    if (s[i] != u':' || i + 1 >= s.size())
+        return false;
+    if (i > 0 && s[i - 1] == u':')
+        return false;
+    return isNameStart(s[i + 1]);
+}
+
+bool isMacroAt(const QString& s, qsizetype i)
+{
+    if (s[i] != u'&' || i + 1 >= s.size())
+        return false;
+    if (i > 0 && s[i - 1] == u'&')
+        return false;
+    return isNameStart(s[i + 1]);
+}
+
+qsizetype nameEnd(const QString& s, qsizetype i)
+{
+    while (i < s.size() && isNameChar(s[i]))
+        ++i;
+    return i;
+}
+
+// Walks the code outside strings and comments; `onMarker` sees each parameter or macro and the text
+// between is copied to `out`.
+template <typename Marker, typename Copy>
+void walk(const QString& s, QChar marker, Marker onMarker, Copy copy)
+{
+    qsizetype i = 0;
+    const qsizetype n = s.size();
+    qsizetype plain = 0;
+    while (i < n) {
+        const qsizetype after = skipLiteral(s, i);
+        if (after != i) {
+            i = after;
+            continue;
+        }
+        const bool hit = marker == u':' ? isParameterAt(s, i) : isMacroAt(s, i);
+        if (hit) {
+            copy(QStringView(s).mid(plain, i - plain));
+            const qsizetype end = nameEnd(s, i + 1);
+            onMarker(s.mid(i + 1, end - i - 1));
+            i = plain = end;
+            continue;
+        }
+        ++i;
+    }
+    copy(QStringView(s).mid(plain));
+}
+
+} // namespace
+
+QStringList parameterNames(const QString& sql)
+{
+    QStringList names;
+    walk(sql, u':', [&](const QString& name) { names << name; }, [](QStringView) {});
+    return names;
+}
+
+Positional toPositional(const QString& sql)
+{
+    Positional p;
+    p.sql.reserve(sql.size());
+    walk(
+        sql, u':',
+        [&](const QString& name) {
+            p.names << name;
+            p.sql += u'?';
+        },
+        [&](QStringView text) { p.sql += text; });
+    return p;
+}
+
+QStringList macroNames(const QString& sql)
+{
+    QStringList names;
+    walk(
+        sql, u'&',
+        [&](const QString& name) {
+            if (!names.contains(name, Qt::CaseInsensitive))
+                names << name;
+        },
+        [](QStringView) {});
+    return names;
+}
+
+QString expandMacros(const QString& sql, const std::function<QString(const QString&)>& valueOf)
+{
+    QString out;
+    out.reserve(sql.size());
+    walk(sql, u'&', [&](const QString& name) { out += valueOf(name); }, [&](QStringView text) { out += text; });
+    return out;
+}
+
+namespace {
+
+bool onlyBlanksAndComments(const QString& s)
+{
+    qsizetype i = 0;
+    while (i < s.size()) {
+        if (s[i].isSpace()) {
+            ++i;
+            continue;
+        }
+        const qsizetype after = skipLiteral(s, i);
+        const QChar c = s[i];
+        const bool comment = after != i && c != u'\'' && c != u'"' && c != u'`';
+        if (!comment)
+            return false;
+        i = after;
+    }
+    return true;
+}
+
+// A "DELIMITER x" line starting at i (i at the start of a line); gives the new delimiter and the
+// index after the line.
+bool delimiterLine(const QString& s, qsizetype i, QString* delimiter, qsizetype* next)
+{
+    qsizetype j = i;
+    while (j < s.size() && (s[j] == u' ' || s[j] == u'\t'))
+        ++j;
+    static const QString keyword = QStringLiteral("DELIMITER");
+    if (QStringView(s).mid(j, keyword.size()).compare(keyword, Qt::CaseInsensitive) != 0)
+        return false;
+    j += keyword.size();
+    if (j >= s.size() || (s[j] != u' ' && s[j] != u'\t'))
+        return false;
+    qsizetype eol = s.indexOf(u'\n', j);
+    if (eol < 0)
+        eol = s.size();
+    const QString d = s.mid(j, eol - j).trimmed();
+    if (d.isEmpty())
+        return false;
+    *delimiter = d;
+    *next = eol;
+    return true;
+}
+
+} // namespace
+
+QStringList splitStatements(const QString& script)
+{
+    QStringList out;
+    QString delimiter = QStringLiteral(";");
+    const qsizetype n = script.size();
+    qsizetype start = 0;
+    qsizetype i = 0;
+    auto flush = [&](qsizetype end) {
+        const QString stmt = script.mid(start, end - start);
+        if (!onlyBlanksAndComments(stmt))
+            out << stmt.trimmed();
+    };
+    while (i < n) {
+        const bool lineStart = i == 0 || script[i - 1] == u'\n';
+        qsizetype next = 0;
+        QString d;
+        if (lineStart && delimiterLine(script, i, &d, &next)) {
+            flush(i);
+            delimiter = d;
+            i = start = next;
+            continue;
+        }
+        const qsizetype after = skipLiteral(script, i);
+        if (after != i) {
+            i = after;
+            continue;
+        }
+        if (QStringView(script).mid(i, delimiter.size()) == delimiter) {
+            flush(i);
+            i = start = i + delimiter.size();
+            continue;
+        }
+        ++i;
+    }
+    flush(n);
+    return out;
+}
+
+} // namespace corvane::db::SqlText

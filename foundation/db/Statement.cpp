@@ -1,0 +1,48 @@
+#include "foundation/db/Statement.h"
+
+#include "foundation/db/DbError.h"
+
+#include <QSqlError>
+#include <QStringList>
+
+namespace corvane::db {
+
+QSqlQuery execStatement(const QSqlDatabase& db, const QString& sql, const QVariantList& binds,
+                        const StatementHook& hook, const QString& shownSql)
+{
+    if (hook)
+        hook(sql, binds);
+    const QString shown = shownSql.isEmpty() ? sql : shownSql;
+    if (!db.isOpen())
+        throw DbError(-1, QStringLiteral("The database connection is not open"), shown);
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : binds)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok)
+        throw DbError::fromSqlError(q.lastError(), shown);
+    return q;
+}
+
+QString quoteIdentifier(const QString& name)
+{
+    QStringList parts;
+    for (QString part : name.split(u'.')) {
+        part = part.trimmed();
+        if (part.startsWith(u'`') && part.endsWith(u'`') && part.size() >= 2)
+            part = part.mid(1, part.size() - 2).replace(QStringLiteral("``"), QStringLiteral("`"));
+        parts << u'`' + part.replace(u'`', QStringLiteral("``")) + u'`';
+    }
+    return parts.join(u'.');
+}
+
+} // namespace corvane::db

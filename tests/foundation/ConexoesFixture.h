@@ -1,0 +1,66 @@
+#pragma once
+
+#include "foundation/ConfiguracaoIni.h"
+#include "foundation/FuncoesMensagem.h"
+#include "foundation/uDMConexoes.h"
+#include "support/ScriptedMessages.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <memory>
+
+// A test database with a "Corvane.ini" pointing at it, and the log in a folder of the test.
+class ConexoesTest : public corvane::test::DatabaseTest {
+protected:
+    void SetUp() override
+    {
+        DatabaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        DefineCaminhoLog(dir.filePath("MonLog.txt"));
+        // tables of the connection module, for as long as schema/ does not bring them
+        exec("CREATE TABLE IF NOT EXISTS TABCONFIGURACAO (SEQ INT NOT NULL PRIMARY KEY, CONNOME VARCHAR(60) NOT NULL, "
+             "CONVAL VARCHAR(1000) NULL, CONUSU INT NULL)");
+        exec("CREATE TABLE IF NOT EXISTS TABLOGACESSO (IDSESSAO BIGINT NOT NULL, CODUSU BIGINT NOT NULL, DATASEC DATE, "
+             "HORASEC_INI DATETIME, HORASEC_FIM DATETIME NULL, CODTERMINAL INT, MODULO VARCHAR(30), IDCONEXAO BIGINT, "
+             "PRIMARY KEY (IDSESSAO, CODUSU))");
+    }
+    void TearDown() override
+    {
+        DefineCaminhoLog({});
+        DatabaseTest::TearDown();
+    }
+
+    QString escreveIni(int porta = 0, const QString& serial = {})
+    {
+        ConfiguracaoIni ini(dir.filePath("Corvane.ini"));
+        ini.SetHost("127.0.0.1");
+        ini.SetPorta(porta ? porta : database->server().port);
+        ini.SetDatabase(database->name());
+        ini.SetUsuario(database->server().user);
+        ini.SetSenha(database->server().password);
+        if (!serial.isEmpty())
+            ini.SetSerialTerminal(serial);
+        ini.Grava();
+        return ini.caminho();
+    }
+
+    std::unique_ptr<TdmConexoes> cria(bool servico = false, const QString& serial = {}, int porta = 0,
+                                      int intervalo = 1000)
+    {
+        ParametrosConexao p;
+        p.arquivoIni = escreveIni(porta, serial);
+        p.intervaloTentativas = intervalo;
+        return std::make_unique<TdmConexoes>(nullptr, servico, p);
+    }
+
+    QString log() const
+    {
+        QFile f(dir.filePath("MonLog.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QTemporaryDir dir;
+    corvane::test::ScriptedMessages mensagens;
+};
