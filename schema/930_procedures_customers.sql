@@ -1,0 +1,68 @@
+-- Procedures that keep the customer's derived columns POTENCIAL and TEMPERATURA current.
+-- Both write only rows whose value changes, so that a recalculation over every customer does not
+-- mark unchanged customers for the offline synchronisation.
+
+-- Purchase potential ('A' high, 'M' medium, 'B' low) from the customer's crops and machines.
+-- Each crop grown (area summed over the customer's properties, active crops only) and each
+-- equipment type owned (number of machines of the type) is rated against its thresholds: below
+-- PARPOTMEDIO low, from PARPOTMEDIO to PARPOTALTO inclusive medium, above PARPOTALTO high; a null
+-- threshold is never reached. The customer takes the highest rating; a customer with neither crops
+-- nor machines keeps the medium potential that new customers start with.
+-- P_CODCLI names one customer; null recalculates every customer (the registers of crops and
+-- equipment types pass their code in P_CODCULTURA or P_CODTIPOEQUIP, whose thresholds changed).
+DROP PROCEDURE IF EXISTS SP_ATRIBUI_POTENCIAL_CLIENTE;
+DELIMITER //
+CREATE PROCEDURE SP_ATRIBUI_POTENCIAL_CLIENTE(IN P_CODCLI INT, IN P_CODCULTURA BIGINT,
+                                              IN P_CODTIPOEQUIP BIGINT)
+BEGIN
+  UPDATE TABCLIENTE C
+    LEFT JOIN (
+      SELECT R.CODCLI, MAX(R.NIVEL) AS NIVEL
+        FROM (
+          SELECT Q.CODCLI,
+                 CASE WHEN K.PARPOTALTO IS NOT NULL AND Q.QTD > K.PARPOTALTO THEN 3
+                      WHEN K.PARPOTMEDIO IS NOT NULL AND Q.QTD >= K.PARPOTMEDIO THEN 2
+                      ELSE 1 END AS NIVEL
+            FROM (SELECT P.CODCLI, D.CODCULTURA, SUM(IFNULL(D.AREAHE, 0)) AS QTD
+                    FROM TABPROPCULDETALHE D
+                    JOIN TABPROP P ON P.CODPROP = D.CODPROP
+                   WHERE P.CODCLI IS NOT NULL AND (P_CODCLI IS NULL OR P.CODCLI = P_CODCLI)
+                   GROUP BY P.CODCLI, D.CODCULTURA) Q
+            JOIN TABCULTURA K ON K.CODCULTURA = Q.CODCULTURA AND K.ATIVO = 1
+          UNION ALL
+          SELECT Q.CODCLI,
+                 CASE WHEN T.PARPOTALTO IS NOT NULL AND Q.QTD > T.PARPOTALTO THEN 3
+                      WHEN T.PARPOTMEDIO IS NOT NULL AND Q.QTD >= T.PARPOTMEDIO THEN 2
+                      ELSE 1 END AS NIVEL
+            FROM (SELECT E.CODCLI, M.CODTIPOEQUIP, COUNT(*) AS QTD
+                    FROM TABCLIENTEEQUIP E
+                    JOIN TABMODELOS M ON M.id = E.CODMODELO
+                   WHERE P_CODCLI IS NULL OR E.CODCLI = P_CODCLI
+                   GROUP BY E.CODCLI, M.CODTIPOEQUIP) Q
+            JOIN TABTIPOEQUIP T ON T.CODTIPOEQUIP = Q.CODTIPOEQUIP
+        ) R
+       GROUP BY R.CODCLI
+    ) N ON N.CODCLI = C.CODCLI
+     SET C.POTENCIAL = CASE N.NIVEL WHEN 3 THEN 'A' WHEN 2 THEN 'M' WHEN 1 THEN 'B' ELSE 'M' END
+   WHERE (P_CODCLI IS NULL OR C.CODCLI = P_CODCLI)
+     AND NOT (C.POTENCIAL <=> CASE N.NIVEL WHEN 3 THEN 'A' WHEN 2 THEN 'M' WHEN 1 THEN 'B' ELSE 'M' END);
+END //
+DELIMITER ;
+
+-- Negotiation temperature ('Q' hot, 'M' warm, 'F' cold): the hottest temperature among the
+-- customer's active open purchase interests; cold when there is none.
+DROP PROCEDURE IF EXISTS SP_SET_TEMPERATURA_CLIENTE;
+DELIMITER //
+CREATE PROCEDURE SP_SET_TEMPERATURA_CLIENTE(IN P_CODCLI INT)
+BEGIN
+  DECLARE v_nivel INT;
+  SELECT MAX(CASE I.TEMPERATURA WHEN 'Q' THEN 3 WHEN 'M' THEN 2 WHEN 'F' THEN 1 END)
+    INTO v_nivel
+    FROM TABCLIEQUIPINTERESSE I
+   WHERE I.CODCLI = P_CODCLI AND I.ATIVO = 1 AND I.SATATUSNEGOCIACAO = 'A';
+  UPDATE TABCLIENTE
+     SET TEMPERATURA = CASE v_nivel WHEN 3 THEN 'Q' WHEN 2 THEN 'M' ELSE 'F' END
+   WHERE CODCLI = P_CODCLI
+     AND NOT (TEMPERATURA <=> CASE v_nivel WHEN 3 THEN 'Q' WHEN 2 THEN 'M' ELSE 'F' END);
+END //
+DELIMITER ;
