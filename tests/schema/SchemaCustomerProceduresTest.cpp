@@ -11,6 +11,7 @@
 namespace {
 
 using corvane::test::DatabaseTest;
+using corvane::test::TestDatabase;
 
 class CustomerProceduresTest : public DatabaseTest {
 protected:
@@ -186,6 +187,27 @@ TEST_F(CustomerProceduresTest, TemperatureWithoutOpenInterestIsCold)
     interest(1, 1, "Q", "X", 1);
     call("CALL SP_SET_TEMPERATURA_CLIENTE(1)");
     EXPECT_EQ(temperature(1), "F");
+}
+
+// The demo's customers carry the potential and temperature that their crops, machines and
+// interests give: recalculating every customer changes no row.
+TEST(SchemaDemoDerived, CustomersAgreeWithTheProcedures)
+{
+    TestDatabase demo(true);
+    const QString snapshot = "SELECT GROUP_CONCAT(CODCLI, POTENCIAL, TEMPERATURA ORDER BY CODCLI), MAX(OFFSEQ) "
+                             "FROM TABCLIENTE";
+    QSqlQuery before(demo.db());
+    ASSERT_TRUE(before.exec(snapshot) && before.next()) << before.lastError().text().toStdString();
+    ASSERT_FALSE(before.value(0).toString().isEmpty());
+    demo.exec("CALL SP_ATRIBUI_POTENCIAL_CLIENTE(NULL, NULL, NULL)");
+    QSqlQuery customers(demo.db());
+    ASSERT_TRUE(customers.exec("SELECT CODCLI FROM TABCLIENTE"));
+    while (customers.next())
+        demo.exec(QString("CALL SP_SET_TEMPERATURA_CLIENTE(%1)").arg(customers.value(0).toInt()));
+    QSqlQuery after(demo.db());
+    ASSERT_TRUE(after.exec(snapshot) && after.next()) << after.lastError().text().toStdString();
+    EXPECT_EQ(after.value(0).toString().toStdString(), before.value(0).toString().toStdString());
+    EXPECT_EQ(after.value(1).toLongLong(), before.value(1).toLongLong());
 }
 
 } // namespace
