@@ -16,5 +16,10 @@ rm -rf "$DBDIR"
 trap './scripts/db stop --dir "$DBDIR" >/dev/null 2>&1' EXIT
 ./scripts/db start --dir "$DBDIR" --port "$PORT" --fast || exit 1
 
+# Each test loads the applied schema as one file instead of applying schema/ again.
+./scripts/db template --dir "$DBDIR" --out "$DBDIR/schema.sql" || exit 1
+./scripts/db template --dir "$DBDIR" --demo --out "$DBDIR/schema-demo.sql" || exit 1
+
 export CORVANE_TEST_DB_DIR="$DBDIR" CORVANE_TEST_DB_PORT="$PORT"
+export CORVANE_TEST_SCHEMA_SQL="$DBDIR/schema.sql" CORVANE_TEST_DEMO_SQL="$DBDIR/schema-demo.sql"
 ctest --test-dir "$BUILD" -j"$(nproc)" --output-on-failure

@@ -93,7 +93,9 @@ void Dataset::setFieldsFrom(const QSqlRecord& record)
             type = QMetaType::Int;
         Field& f = declareField(sf.name());
         f.m_type = type;
-        f.m_size = sf.length() > 0 ? int(sf.length()) : 0;
+        // the driver gives text lengths in bytes of the utf8mb4 connection: 4 per character
+        const int bytes = sf.length() > 0 ? int(sf.length()) : 0;
+        f.m_size = type == QMetaType::QString ? bytes / 4 : bytes;
         f.m_index = i;
         m_fields.push_back(&f);
     }

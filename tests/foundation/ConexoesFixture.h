@@ -19,13 +19,8 @@ protected:
         if (HasFatalFailure())
             return;
         DefineCaminhoLog(dir.filePath("MonLog.txt"));
-        // tables of the connection module, for as long as schema/ does not bring them
-        exec("CREATE TABLE IF NOT EXISTS TABCONFIGURACAO (SEQ INT NOT NULL PRIMARY KEY, CONNOME VARCHAR(60) NOT NULL, "
-             "CONVAL VARCHAR(1000) NULL, CONUSU INT NULL)");
-        exec("CREATE TABLE IF NOT EXISTS TABLOGACESSO (IDSESSAO BIGINT NOT NULL, CODUSU BIGINT NOT NULL, DATASEC DATE, "
-             "HORASEC_INI DATETIME, HORASEC_FIM DATETIME NULL, CODTERMINAL INT, MODULO VARCHAR(30), IDCONEXAO BIGINT, "
-             "PRIMARY KEY (IDSESSAO, CODUSU))");
     }
+
     void TearDown() override
     {
         DefineCaminhoLog({});

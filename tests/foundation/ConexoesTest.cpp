@@ -25,6 +25,7 @@ TEST_F(ConexoesTest, ConnectsWithTheIniSettingsOnBothConnections)
 
 TEST_F(ConexoesTest, DefineConfiguracao)
 {
+    exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU) VALUES (7, 'U7'), (8, 'U8')");
     auto dm = cria();
     EXPECT_EQ(dm->DefineConfiguracao("DIASSINC", dcRetornar, "0"), "0");
     EXPECT_EQ(dm->DefineConfiguracao(Configuracoes::DIASVISCLIENTEQUENTE), "15");
@@ -51,6 +52,7 @@ TEST_F(ConexoesTest, DefineConfiguracao)
 
 TEST_F(ConexoesTest, AccessLogRowsOfTwoUsersAndTwoRunsInTheSameSecond)
 {
+    exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU) VALUES (5, 'U5'), (6, 'U6')");
     auto dm = cria();
     gCodUsuario = 5;
     // the ids of the next seconds are taken already by runs of the same user
@@ -83,6 +85,7 @@ TEST_F(ConexoesTest, AccessLogRowsOfTwoUsersAndTwoRunsInTheSameSecond)
 
 TEST_F(ConexoesTest, AccessLogIdsOfHighTerminalCodesAreExact)
 {
+    exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU) VALUES (3, 'U3')");
     exec("UPDATE TABCFGOFFLINE SET UTILOFFLINE = 'S', TERMINAL = 'S'");
     exec("INSERT INTO TABTERMINAL (CODTERM, SERIALHD) VALUES (90, '0000005A')");
     auto dm = cria(false, "5a");

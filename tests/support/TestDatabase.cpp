@@ -19,6 +19,13 @@ QAtomicInt g_counter;
     throw std::runtime_error(text.toStdString());
 }
 
+// The server's administrator account is the OS user that started it, over the socket.
+QString adminUser()
+{
+    const passwd* pw = ::getpwuid(::geteuid());
+    return QString::fromLocal8Bit(pw ? pw->pw_name : "root");
+}
+
 QString env(const char* name, const QString& fallback = {})
 {
     const QString v = qEnvironmentVariable(name);
@@ -49,9 +56,7 @@ TestDatabase::TestDatabase(bool withDemo)
 
     {
         QSqlDatabase admin = QSqlDatabase::addDatabase("QMYSQL", m_adminConnection);
-        // the server's administrator account is the OS user that started it, over the socket
-        const passwd* pw = ::getpwuid(::geteuid());
-        admin.setUserName(QString::fromLocal8Bit(pw ? pw->pw_name : "root"));
+        admin.setUserName(adminUser());
         admin.setConnectOptions("UNIX_SOCKET=" + m_server.socket());
         if (!admin.open())
             fail("cannot reach the test server's socket: " + admin.lastError().text());
@@ -67,11 +72,18 @@ TestDatabase::TestDatabase(bool withDemo)
                 fail(sql + ": " + q.lastError().text());
     }
 
+    // The schema (and demo) as one file made by test.sh, else the ordered files of schema/.
+    const QString dump = qEnvironmentVariable(withDemo ? "CORVANE_TEST_DEMO_SQL" : "CORVANE_TEST_SCHEMA_SQL");
     QProcess apply;
-    QStringList args{"apply", "--dir", m_server.dir, "--db", m_name};
-    if (withDemo)
-        args << "--demo";
-    apply.start(QStringLiteral(CORVANE_SCRIPTS_DIR "/db"), args);
+    if (!dump.isEmpty()) {
+        apply.setStandardInputFile(dump);
+        apply.start("mariadb", {"--no-defaults", "--socket=" + m_server.socket(), "--user=" + adminUser(), m_name});
+    } else {
+        QStringList args{"apply", "--dir", m_server.dir, "--db", m_name};
+        if (withDemo)
+            args << "--demo";
+        apply.start(QStringLiteral(CORVANE_SCRIPTS_DIR "/db"), args);
+    }
     if (!apply.waitForFinished(300000) || apply.exitStatus() != QProcess::NormalExit || apply.exitCode() != 0)
         fail("applying the schema failed: " + QString::fromLocal8Bit(apply.readAllStandardError()));
 
@@ -89,7 +101,8 @@ TestDatabase::~TestDatabase()
         QSqlDatabase admin = QSqlDatabase::database(m_adminConnection, false);
         if (admin.isOpen() || admin.open()) {
             QSqlQuery q(admin);
-            q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name));
+            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name)))
+                qWarning("dropping %s: %s", qPrintable(m_name), qPrintable(q.lastError().text()));
         }
         admin.close();
     }
