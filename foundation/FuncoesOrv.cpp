@@ -1,7 +1,7 @@
 #include "foundation/FuncoesOrv.h"
 
 #include "foundation/FuncoesMensagem.h"
-#include "foundation/FuncoesOrvApoio.h"
+#include "foundation/FuncoesQuery.h"
 #include "foundation/VarGlobais.h"
 #include "foundation/dmConsGerais.h"
 #include "foundation/db/DbError.h"
@@ -104,8 +104,8 @@ QString MensagemSemVisualizacaoAgendamento()
 
 bool ExistemAgendamentosPendentesAprovacao()
 {
-    if (FuncoesOrvApoio::ValorRecurso(conexao(), QStringLiteral("PERMITEAPROVAAGENDA")) != u"S" ||
-        FuncoesOrvApoio::ValorRecurso(conexao(), QStringLiteral("AVISAAPROVPENDENTE")) != u"S")
+    if (ValorRecursoUsuario(QStringLiteral("PERMITEAPROVAAGENDA")) != u"S" ||
+        ValorRecursoUsuario(QStringLiteral("AVISAAPROVPENDENTE")) != u"S")
         return false;
     QString sql = QStringLiteral("select a.CODHIST from tabhistorico a "
                                  "inner join tabtipocontato c ON a.CODTPVISITA = c.CODIGO "

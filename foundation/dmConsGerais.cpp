@@ -1,6 +1,6 @@
 #include "foundation/dmConsGerais.h"
 
-#include "foundation/FuncoesOrvApoio.h"
+#include "foundation/FuncoesQuery.h"
 #include "foundation/VarGlobais.h"
 #include "foundation/db/Abort.h"
 #include "foundation/db/DatasetModel.h"
@@ -176,10 +176,10 @@ TdmConsultasGerais::TdmConsultasGerais(QObject* AOwner, const QSqlDatabase& cone
         q->beforeOpen += [q](Dataset&) { desativaMacroVazia(*q, QStringLiteral("FILTROCOND")); };
     qryBancos->beforeOpen += [this](Dataset&) { desativaMacroVazia(*qryBancos, QStringLiteral("MACROPESQUISA")); };
     qCliente->beforeOpen += [this](Dataset&) {
-        FuncoesOrvApoio::CondicaoUsuario(*qCliente, QString(), true);
+        DefineCondicaoUsuario(*qCliente, QString(), true);
         desativaMacroVazia(*qCliente, QStringLiteral("FILTROBUSCA"));
     };
-    qryRotas->beforeOpen += [this](Dataset&) { FuncoesOrvApoio::CondicaoUsuario(*qryRotas, QStringLiteral("B."), true); };
+    qryRotas->beforeOpen += [this](Dataset&) { DefineCondicaoUsuario(*qryRotas, QStringLiteral("B."), true); };
 
     dsBancos = fonte("dsBancos", qryBancos);
     dsVendedores = fonte("dsVendedores", QVendedores);
@@ -249,7 +249,7 @@ void TdmConsultasGerais::preparaEditavel(Query* q, const QString& tabela, const 
     q->setUpdateTable(tabela);
     q->setKeyFields(chave);
     q->beforePost += [q, tabela, chave](Dataset&) {
-        if (!FuncoesOrvApoio::CamposRequeridosPreenchidos(*q))
+        if (!ValidaCamposRequeridos(*q))
             throw corvane::db::Abort();
         if (!q->field(chave).isNull())
             return;
@@ -264,7 +264,7 @@ void TdmConsultasGerais::defineParametrosUsuario()
     qryEmpresa->param(QStringLiteral("CODUSU")).setValue(gCodUsuario);
     qryGrupoEmpresa->param(QStringLiteral("CODUSU")).setValue(gCodUsuario);
     const bool todos = gAdministrador ||
-                       FuncoesOrvApoio::ValorRecurso(fConexao, QStringLiteral("CARREGAREGCLIENTE")) == u"S";
+                       ValorRecursoUsuario(QStringLiteral("CARREGAREGCLIENTE")) == u"S";
     QVendedores->param(QStringLiteral("CODUSU")).setValue(todos ? QVariant() : QVariant(gCodUsuario));
 }
 
