@@ -1,0 +1,39 @@
+#pragma once
+
+#include "foundation/FuncoesMensagem.h"
+#include "foundation/uDMConexoes.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TFrmLogin;
+class TFrmMenu;
+
+// How the main client starts. The defaults are the program's; tests and the screenshot mode set
+// the rest.
+struct OpcoesInicio {
+    ParametrosConexao conexao;        // "Corvane.ini" and the connection retries
+    bool verificaInstancia = true;    // one running copy per program file
+    std::function<void(TFrmLogin*)> aoCriarLogin; // before the modal login is shown
+    std::function<void(TFrmMenu*)> aoMostrarMenu; // once the main form shows (from its event loop)
+};
+
+// The main client from start to end: single-instance check, title, connection, login, main form,
+// message loop. 0 when the program ended normally, was refused as a second copy or the login was
+// cancelled; 1 when it could not connect or could not build its main form.
+int ExecutaCorvane(const OpcoesInicio& opcoes = {});
+
+// Fills the login form as a user would and presses "Login" once its modal loop runs; a refused
+// login is closed (rejected). Empresa: the company code to choose (0: the one offered).
+void PreencheLogin(TFrmLogin* login, const QString& usuario, const QString& senha, int empresa = 0);
+
+// Saves a picture of a window as PNG; false when it cannot be written.
+bool SalvaImagemJanela(QWidget* janela, const QString& arquivo);
+
+// Messages for runs without anyone at the screen: every text goes to standard error and questions
+// are answered No.
+class MensagensConsole : public Mensagens {
+public:
+    bool exibe(const Mensagem& mensagem) override;
+};

@@ -1,0 +1,492 @@
+#include "client/frame/Menu.h"
+
+#include "foundation/FuncoesMensagem.h"
+#include "foundation/Login.h"
+#include "foundation/VarGlobais.h"
+#include "foundation/db/Query.h"
+#include "foundation/dmConsGerais.h"
+#include "foundation/uDMConexoes.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <memory>
+
+using corvane::db::Query;
+
+TFrmMenu* FrmMenu = nullptr;
+
+namespace {
+
+const char* const kTela = "TFrmMenu";
+const char* const kModulo = "Corvane";
+const char* const kPropTag = "Tag";
+const char* const kPropAcao = "acao";      // menu item -> its action
+const char* const kPropOculto = "oculto";  // a menu item hidden on its own
+
+QString& titulo()
+{
+    static QString t = QStringLiteral("Corvane - Sistema de apoio a vendas");
+    return t;
+}
+
+const TEntradaMenu* entradaMenu(const QString& nome)
+{
+    for (const TEntradaMenu& m : EntradasMenu())
+        if (nome == QLatin1String(m.Nome))
+            return &m;
+    return nullptr;
+}
+
+bool verdadeiro(const QString& valor)
+{
+    return valor.trimmed().compare(QLatin1String("True"), Qt::CaseInsensitive) == 0;
+}
+
+} // namespace
+
+QString TituloAplicacao()
+{
+    return titulo();
+}
+
+void DefineTituloAplicacao(const QString& t)
+{
+    titulo() = t;
+}
+
+int TagDe(const QObject* objeto)
+{
+    return objeto ? objeto->property(kPropTag).toInt() : 0;
+}
+
+TFrmMenu::TFrmMenu(QWidget* parent)
+    : QMainWindow(parent)
+    , ArquivoIniVersao(ArquivoIni())
+{
+    setObjectName("FrmMenu");
+    resize(1280, 800);
+
+    pnlAgenda = new QWidget(this);
+    pnlAgenda->setObjectName("pnlAgenda");
+    pnlAgenda->setLayout(new QVBoxLayout);
+    pnlAgenda->layout()->setContentsMargins(0, 0, 0, 0);
+    setCentralWidget(pnlAgenda);
+
+    QDireitoAcesso = new Query(dmConexoes->ZcTerravel(), this);
+    QDireitoAcesso->setObjectName("QDireitoAcesso");
+    QDireitoAcesso->setSql(QStringLiteral("SELECT * FROM TABUSUDIREITOS WHERE CODUSU = :COD"));
+
+    tmrMsgPendente = new QTimer(this);
+    tmrMsgPendente->setObjectName("tmrMsgPendente");
+    tmrMsgPendente->setInterval(1000);
+    connect(tmrMsgPendente, &QTimer::timeout, this, &TFrmMenu::tmrMsgPendenteTimer);
+
+    criaAcoes();
+    criaMenus();
+    criaBarra();
+    criaBarraStatus();
+    FormCreate();
+}
+
+TFrmMenu::~TFrmMenu()
+{
+    // the windows opened once that belong to the application go with the main form
+    for (const QPointer<QWidget>& janela : std::as_const(fJanelas))
+        if (janela && !janela->parent())
+            delete janela.data();
+    if (FrmMenu == this)
+        FrmMenu = nullptr;
+}
+
+void TFrmMenu::FormCreate()
+{
+    setWindowTitle(TituloAplicacao());
+    dmConexoes->CriaEncerraSessao(kModulo, 0);
+    if (!gAdministrador)
+        VerificaDireitosUsuario(gCodUsuario);
+    DesabilitaItensOffline();
+    stbUsuario->setText(QStringLiteral("Usuário: ") + gNomeUsuario);
+    stbHost->setText(QStringLiteral("Host: ") + dmConexoes->MyConnection1().hostName());
+    stbDatabase->setText(QStringLiteral("Database: ") + dmConexoes->MyConnection1().databaseName());
+    Acao("actTrocarUsuario")->setEnabled(true);
+    AplicaRegraSegmento();
+}
+
+// ---- building ----
+
+bool TFrmMenu::disponivel(const TEntradaAcao& entrada)
+{
+    return entrada.Modo == TModoAbertura::Rotina ? entrada.Rotina != nullptr : entrada.Fabrica != nullptr;
+}
+
+void TFrmMenu::criaAcoes()
+{
+    for (const TEntradaAcao& entrada : EntradasAcoes()) {
+        auto* acao = new QAction(QString::fromUtf8(entrada.Legenda), this);
+        acao->setObjectName(QString::fromLatin1(entrada.Nome));
+        acao->setProperty(kPropTag, entrada.Direito);
+        if (entrada.Tecla)
+            acao->setShortcut(QKeySequence(QString::fromLatin1(entrada.Tecla)));
+        acao->setEnabled(disponivel(entrada));
+        connect(acao, &QAction::triggered, this, [this, e = &entrada] { executa(*e); });
+        addAction(acao); // shortcuts work whether or not a menu shows the action
+        fAcoes << acao;
+        fEntradas.insert(acao->objectName(), &entrada);
+    }
+}
+
+QMenu* TFrmMenu::menuDoCaminho(const QString& caminho)
+{
+    QMenu* atual = nullptr;
+    for (const QString& nome : caminho.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
+        QMenu* menu = fMenus.value(nome);
+        if (!menu) {
+            const TEntradaMenu* entrada = entradaMenu(nome);
+            Q_ASSERT(entrada);
+            const QString legenda = QString::fromUtf8(entrada->Legenda);
+            menu = atual ? atual->addMenu(legenda) : MainMenu1->addMenu(legenda);
+            menu->setObjectName(nome);
+            menu->setProperty(kPropTag, entrada->Tag);
+            menu->menuAction()->setObjectName(nome + QStringLiteral("Item"));
+            menu->menuAction()->setProperty(kPropTag, entrada->Tag);
+            fMenus.insert(nome, menu);
+        }
+        atual = menu;
+    }
+    return atual;
+}
+
+void TFrmMenu::sincronizaItem(QAction* item) const
+{
+    auto* acao = qobject_cast<QAction*>(item->property(kPropAcao).value<QObject*>());
+    if (!acao)
+        return;
+    item->setEnabled(acao->isEnabled());
+    item->setVisible(acao->isVisible() && !item->property(kPropOculto).toBool());
+}
+
+QAction* TFrmMenu::AcaoDoItem(QAction* item)
+{
+    if (!item)
+        return nullptr;
+    if (auto* acao = qobject_cast<QAction*>(item->property(kPropAcao).value<QObject*>()))
+        return acao;
+    return item;
+}
+
+void TFrmMenu::criaMenus()
+{
+    MainMenu1 = menuBar();
+    MainMenu1->setObjectName("MainMenu1");
+    for (const TEntradaMenu& m : EntradasMenu())
+        if (!m.Pai)
+            menuDoCaminho(QString::fromLatin1(m.Nome));
+
+    for (QAction* acao : std::as_const(fAcoes)) {
+        const TEntradaAcao& entrada = *fEntradas.value(acao->objectName());
+        if (!entrada.Menu)
+            continue;
+        QMenu* menu = menuDoCaminho(QString::fromLatin1(entrada.Menu));
+        if (!entrada.ItemLegenda && !entrada.ItemNome) {
+            menu->addAction(acao);
+            continue;
+        }
+        // an item with a caption or a name of its own, following its action
+        auto* item = new QAction(entrada.ItemLegenda ? QString::fromUtf8(entrada.ItemLegenda) : acao->text(), menu);
+        item->setObjectName(entrada.ItemNome ? QString::fromLatin1(entrada.ItemNome) : acao->objectName() + "Item");
+        item->setProperty(kPropTag, entrada.Direito);
+        item->setProperty(kPropAcao, QVariant::fromValue<QObject*>(acao));
+        connect(item, &QAction::triggered, acao, &QAction::trigger);
+        connect(acao, &QAction::changed, item, [this, item] { sincronizaItem(item); });
+        sincronizaItem(item);
+        menu->addAction(item);
+        fItensProprios.insert(item->objectName(), item);
+    }
+}
+
+void TFrmMenu::criaBarra()
+{
+    Panel22 = new QToolBar(this);
+    Panel22->setObjectName("Panel22");
+    Panel22->setMovable(false);
+    Panel22->setFloatable(false);
+    Panel22->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    addToolBar(Qt::TopToolBarArea, Panel22);
+
+    for (const TEntradaBotao& entrada : EntradasBotoes()) {
+        const QString nome = QString::fromLatin1(entrada.Nome);
+        if (nome == QLatin1String("BtnSaida")) {
+            auto* espaco = new QWidget(Panel22);
+            espaco->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            Panel22->addWidget(espaco);
+        }
+        auto* botao = new QToolButton(Panel22);
+        botao->setObjectName(nome);
+        botao->setToolTip(QString::fromUtf8(entrada.Dica));
+        botao->setAutoRaise(true);
+        if (entrada.Acao) {
+            QAction* acao = Acao(QString::fromLatin1(entrada.Acao));
+            botao->setText(entrada.Legenda ? QString::fromUtf8(entrada.Legenda) : acao->text());
+            botao->setProperty(kPropTag, TagDe(acao));
+            botao->setEnabled(acao->isEnabled());
+            connect(botao, &QToolButton::clicked, acao, &QAction::trigger);
+            connect(acao, &QAction::changed, botao, [botao, acao] { botao->setEnabled(acao->isEnabled()); });
+        } else {
+            botao->setText(QString::fromUtf8(entrada.Legenda));
+            botao->setProperty(kPropTag, entrada.Direito);
+            botao->setEnabled(entrada.Rotina != nullptr);
+            if (entrada.Rotina)
+                connect(botao, &QToolButton::clicked, this, [this, r = entrada.Rotina] { (this->*r)(); });
+            fBotoesProprios << qMakePair(botao, &entrada);
+        }
+        Panel22->addWidget(botao);
+        if (nome == QLatin1String("btnAprovAgenda"))
+            btnAprovAgenda = botao;
+    }
+}
+
+void TFrmMenu::criaBarraStatus()
+{
+    Statusbar1 = statusBar();
+    Statusbar1->setObjectName("Statusbar1");
+    Statusbar1->setSizeGripEnabled(false);
+    auto painel = [this](const char* nome, bool visivel) {
+        auto* rotulo = new QLabel(Statusbar1);
+        rotulo->setObjectName(QLatin1String(nome));
+        rotulo->setVisible(visivel);
+        Statusbar1->addWidget(rotulo, nome[3] == 'U' ? 1 : 0);
+        return rotulo;
+    };
+    stbUsuario = painel("stbUsuario", true);
+    stbHost = painel("stbHost", true);
+    stbDatabase = painel("stbDatabase", true);
+    painel("stbPainel4", false);
+    painel("stbPainel5", false);
+    // no keyboard-state panel: lock keys cannot be read portably (headless, Wayland)
+}
+
+QAction* TFrmMenu::Acao(const QString& nome) const
+{
+    for (QAction* acao : fAcoes)
+        if (acao->objectName() == nome)
+            return acao;
+    return nullptr;
+}
+
+// ---- rights and restrictions ----
+
+void TFrmMenu::VerificaDireitosUsuario(int CodUsu)
+{
+    QDireitoAcesso->close();
+    QDireitoAcesso->setDatabase(dmConexoes->ZcTerravel());
+    QDireitoAcesso->param("COD").setValue(CodUsu);
+    QDireitoAcesso->open();
+    QSet<int> direitos;
+    for (QDireitoAcesso->first(); !QDireitoAcesso->eof(); QDireitoAcesso->next())
+        direitos.insert(QDireitoAcesso->field("CODLIB").asInt());
+    QDireitoAcesso->close();
+
+    const auto concedido = [&direitos](int codigo) { return gAdministrador || direitos.contains(codigo); };
+    for (QAction* acao : std::as_const(fAcoes))
+        acao->setEnabled(disponivel(*fEntradas.value(acao->objectName())) && concedido(TagDe(acao)));
+    for (QAction* item : MainMenu1->actions())
+        item->setEnabled(concedido(TagDe(item)));
+    for (const auto& [botao, entrada] : std::as_const(fBotoesProprios))
+        botao->setEnabled(entrada->Rotina && (entrada->Direito == 0 || concedido(entrada->Direito)));
+}
+
+void TFrmMenu::DesabilitaItensOffline()
+{
+    const bool oculta = dmConexoes->UtilizandoModuloOffline() && dmConexoes->CodTerminal() != 1;
+    fMenus.value("Operacional1")->menuAction()->setVisible(!oculta);
+    Acao("actMetaVenda")->setVisible(!oculta);
+    QAction* administrador = fItensProprios.value("Administrador1");
+    administrador->setProperty(kPropOculto, oculta);
+    sincronizaItem(administrador);
+}
+
+void TFrmMenu::AplicaRegraSegmento()
+{
+    Query empresa(dmConexoes->MyConnection1());
+    empresa.setSql(QStringLiteral("SELECT SEGMENTO FROM EMPRESA WHERE CODEMP = :CODEMP"));
+    empresa.param("CODEMP").setValue(gCodEmpresa);
+    empresa.open();
+    const bool implementos = !empresa.isEmpty() && empresa.field("SEGMENTO").asInt() == 3;
+    Acao("actOpenCultura")->setVisible(implementos);
+    Acao("actOpenPropriedades")->setVisible(implementos);
+}
+
+// ---- actions ----
+
+void TFrmMenu::executa(const TEntradaAcao& entrada)
+{
+    if (!disponivel(entrada))
+        return;
+    try {
+        switch (entrada.Modo) {
+        case TModoAbertura::Rotina:
+            if (entrada.Rotina)
+                (this->*entrada.Rotina)();
+            return;
+        case TModoAbertura::Unica:
+        case TModoAbertura::UnicaModal: {
+            QPointer<QWidget>& janela = fJanelas[QString::fromLatin1(entrada.Nome)];
+            if (!janela) {
+                janela = entrada.Fabrica(entrada.DonoAplicacao ? nullptr : this);
+                if (!janela)
+                    return;
+                if (!janela->isWindow())
+                    janela->setWindowFlag(Qt::Window, true);
+                if (entrada.Modo == TModoAbertura::Unica)
+                    janela->setAttribute(Qt::WA_DeleteOnClose);
+            }
+            auto* dialogo = qobject_cast<QDialog*>(janela.data());
+            if (entrada.Modo == TModoAbertura::UnicaModal && dialogo) {
+                dialogo->exec();
+            } else {
+                janela->show();
+                janela->raise();
+                janela->activateWindow();
+            }
+            return;
+        }
+        case TModoAbertura::Modal: {
+            std::unique_ptr<QWidget> janela(entrada.Fabrica(this));
+            if (auto* dialogo = qobject_cast<QDialog*>(janela.get())) {
+                janela->setAttribute(Qt::WA_DeleteOnClose, false);
+                dialogo->exec();
+            }
+            janela.reset();
+            if (entrada.AposModal)
+                entrada.AposModal();
+            return;
+        }
+        case TModoAbertura::CadaVez: {
+            QWidget* janela = entrada.Fabrica(entrada.DonoAplicacao ? nullptr : this);
+            if (!janela)
+                return;
+            if (!janela->isWindow())
+                janela->setWindowFlag(Qt::Window, true);
+            janela->setAttribute(Qt::WA_DeleteOnClose);
+            janela->show();
+            return;
+        }
+        }
+    } catch (const RIZAVADOVuveduduz& e) {
+        Aviso(e.Message());
+    } catch (const std::exception& e) {
+        MostraErroProcesso(QString::fromLatin1(kTela), QString::fromLatin1(entrada.Nome) + "Execute",
+                           QString::fromUtf8(e.what()));
+    }
+}
+
+bool TFrmMenu::fechaJanelasDoUsuario()
+{
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        if (janela == this || !janela->isVisible())
+            continue;
+        const Qt::WindowType tipo = janela->windowType();
+        if (tipo == Qt::Popup || tipo == Qt::ToolTip || tipo == Qt::Desktop)
+            continue;
+        if (!janela->close()) // the window kept itself open (unsaved changes)
+            return false;
+    }
+    // windows kept for later use hold the previous user's data too
+    for (const QPointer<QWidget>& janela : std::as_const(fJanelas))
+        delete janela.data();
+    fJanelas.clear();
+    return true;
+}
+
+void TFrmMenu::actTrocarUsuarioExecute()
+{
+    const int codAnterior = gCodUsuario;
+    const QString nomeAnterior = gNomeUsuario;
+    const bool adminAnterior = gAdministrador;
+    const int empresaAnterior = gCodEmpresa;
+    const auto restaura = [&] {
+        gCodUsuario = codAnterior;
+        gNomeUsuario = nomeAnterior;
+        gAdministrador = adminAnterior;
+        gCodEmpresa = empresaAnterior;
+    };
+
+    int resultado = QDialog::Rejected;
+    {
+        TFrmLogin FrmLogin(this);
+        FrmLogin.setValidarEmpresa(true);
+        FrmLogin.setArquivoIniVersao(ArquivoIniVersao);
+        resultado = FrmLogin.exec();
+    }
+    if (resultado == TFrmLogin::SemEmpresa) {
+        // the login closed the connections for a user without a company: the previous user goes on
+        restaura();
+        dmConexoes->ConectarBD(true);
+        return;
+    }
+    if (resultado != QDialog::Accepted)
+        return;
+    if (!fechaJanelasDoUsuario()) {
+        restaura();
+        return;
+    }
+
+    const qint64 sessaoAnterior = dmConexoes->idSessao();
+    if (sessaoAnterior != 0)
+        dmConexoes->CriaEncerraSessao(kModulo, sessaoAnterior, codAnterior);
+    dmConexoes->CriaEncerraSessao(kModulo, 0);
+
+    // the look-ups follow the new user: companies, sellers, customers and routes it may see
+    if (dmConsultasGerais)
+        dmConsultasGerais->ReabreParaUsuario();
+    VerificaDireitosUsuario(gCodUsuario);
+    DesabilitaItensOffline();
+    AplicaRegraSegmento();
+    stbUsuario->setText(QStringLiteral("Usuário: ") + gNomeUsuario);
+    Acao("actTrocarUsuario")->setEnabled(true);
+    avisaAprovacoesPendentes();
+}
+
+void TFrmMenu::avisaAprovacoesPendentes()
+{
+    if (!verdadeiro(dmConexoes->DefineConfiguracao(Configuracoes::CONTROLAAPROVAVISITA)))
+        return;
+    // Unread approval feedback and visits awaiting approval are asked of the agenda and of the
+    // approval routines, which start the blinking; without them there is nothing to announce.
+    tmrMsgPendente->stop();
+    btnAprovAgenda->setAutoRaise(true);
+}
+
+void TFrmMenu::tmrMsgPendenteTimer()
+{
+    btnAprovAgenda->setAutoRaise(!btnAprovAgenda->autoRaise());
+}
+
+void TFrmMenu::BtnSaidaClick()
+{
+    close();
+}
+
+void TFrmMenu::closeEvent(QCloseEvent* event)
+{
+    QMainWindow::closeEvent(event);
+    if (!event->isAccepted())
+        return;
+    try {
+        if (dmConexoes && dmConexoes->idSessao() != 0 && dmConexoes->MyConnection1().isOpen())
+            dmConexoes->CriaEncerraSessao(kModulo, dmConexoes->idSessao());
+    } catch (const std::exception& e) {
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("FormClose"), QString::fromUtf8(e.what()));
+    }
+    emit Fechado();
+}

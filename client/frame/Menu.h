@@ -1,0 +1,151 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QMainWindow>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QStatusBar;
+class QTimer;
+class QToolBar;
+class QToolButton;
+class TFrmMenu;
+
+namespace corvane::db {
+class Query;
+}
+
+// How an action opens its window.
+enum class TModoAbertura {
+    Unica,      // created the first time into its slot, only shown afterwards
+    UnicaModal, // created the first time into its slot, shown modally each time
+    Modal,      // created, shown modally and freed each time
+    CadaVez,    // a new window at every use, shown without blocking
+    Rotina,     // a handler of the main form
+};
+
+// One action of the main form. The right code is the action's "Tag" property (CODLIB of
+// TABUSUDIREITOS). An action without its window (no Fabrica, no Rotina) stays disabled.
+struct TEntradaAcao {
+    const char* Nome;                  // object name of the action
+    const char* Legenda;               // caption (UTF-8)
+    const char* Tecla = nullptr;       // shortcut, e.g. "F1"
+    int Direito = 0;                   // right code
+    const char* Menu = nullptr;        // menu path of object names, "Cadastros1/Geral1"; nullptr: no item
+    const char* ItemLegenda = nullptr; // the menu item's own caption (UTF-8), when it differs
+    const char* ItemNome = nullptr;    // the menu item's own object name, when it has one
+    TModoAbertura Modo = TModoAbertura::Unica;
+    bool DonoAplicacao = false;        // a window opened once that belongs to the application
+    QWidget* (*Fabrica)(QWidget* dono) = nullptr;
+    void (TFrmMenu::*Rotina)() = nullptr;
+    void (*AposModal)() = nullptr;     // after a modal window closed (e.g. refresh a lookup)
+};
+
+// A menu of the main menu: object name, caption and the Tag that groups the rights tree.
+struct TEntradaMenu {
+    const char* Nome;
+    const char* Legenda;
+    int Tag;
+    const char* Pai; // nullptr: top level
+};
+
+// A toolbar button: bound to an action (enabled with it), or with a handler of its own enabled by
+// its right code (0: always).
+struct TEntradaBotao {
+    const char* Nome;
+    const char* Legenda; // nullptr: the action's caption
+    const char* Dica;
+    const char* Acao = nullptr;
+    int Direito = 0;
+    void (TFrmMenu::*Rotina)() = nullptr;
+};
+
+const QList<TEntradaMenu>& EntradasMenu();
+const QList<TEntradaAcao>& EntradasAcoes();
+const QList<TEntradaBotao>& EntradasBotoes();
+
+// The application's title, the main form's caption ("Corvane - Sistema de apoio a vendas" until the
+// start-up sets it).
+QString TituloAplicacao();
+void DefineTituloAplicacao(const QString& titulo);
+
+// The right code of an action, menu item or button (its "Tag" property; 0 when absent).
+int TagDe(const QObject* objeto);
+
+// The main window of the main client: menus, toolbar and actions with their rights, the offline
+// restriction and the user switch.
+class TFrmMenu : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TFrmMenu(QWidget* parent = nullptr);
+    ~TFrmMenu() override;
+
+    // Enables every action and top-level menu whose right code the user holds (all for an
+    // administrator); actions whose window does not exist yet stay disabled. Throws when the rights
+    // cannot be read.
+    void VerificaDireitosUsuario(int CodUsu);
+    // On an offline terminal's database hides "Operacional", actMetaVenda and Administrador1.
+    void DesabilitaItensOffline();
+    // Hides the crop and property actions unless the company chosen at login is of segment 3.
+    void AplicaRegraSegmento();
+
+    void actTrocarUsuarioExecute();
+    void BtnSaidaClick();
+
+    QAction* Acao(const QString& nome) const;
+    const QList<QAction*>& ActionList() const { return fAcoes; }
+    QMenu* Menu(const QString& nome) const { return fMenus.value(nome); }
+    // The real action behind a menu item (the item itself when it is the action).
+    static QAction* AcaoDoItem(QAction* item);
+
+    // The ini that the switch's login writes the version to (default: "Corvane.ini" beside the program).
+    QString ArquivoIniVersao;
+
+    QMenuBar* MainMenu1;
+    QToolBar* Panel22;
+    QStatusBar* Statusbar1;
+    QWidget* pnlAgenda;
+    QLabel* stbUsuario;
+    QLabel* stbHost;
+    QLabel* stbDatabase;
+    QTimer* tmrMsgPendente;
+    QToolButton* btnAprovAgenda;
+    corvane::db::Query* QDireitoAcesso;
+
+signals:
+    // The form was closed: the program ends.
+    void Fechado();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void FormCreate();
+    void criaAcoes();
+    void criaMenus();
+    void criaBarra();
+    void criaBarraStatus();
+    QMenu* menuDoCaminho(const QString& caminho);
+    void executa(const TEntradaAcao& entrada);
+    static bool disponivel(const TEntradaAcao& entrada);
+    void sincronizaItem(QAction* item) const;
+    void aplicaDireitosBotoes(const QSet<int>& direitos);
+    bool fechaJanelasDoUsuario();
+    void avisaAprovacoesPendentes();
+    void tmrMsgPendenteTimer();
+
+    QList<QAction*> fAcoes;
+    QHash<QString, QMenu*> fMenus;
+    QHash<QString, QAction*> fItensProprios; // menu items that are not the action itself, by object name
+    QHash<QString, const TEntradaAcao*> fEntradas;
+    QHash<QString, QPointer<QWidget>> fJanelas; // windows opened once, by action
+    QList<QPair<QToolButton*, const TEntradaBotao*>> fBotoesProprios;
+};
+
+extern TFrmMenu* FrmMenu;
