@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDir>
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -101,8 +102,16 @@ TestDatabase::~TestDatabase()
         QSqlDatabase admin = QSqlDatabase::database(m_adminConnection, false);
         if (admin.isOpen() || admin.open()) {
             QSqlQuery q(admin);
-            if (!q.exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name)))
-                qWarning("dropping %s: %s", qPrintable(m_name), qPrintable(q.lastError().text()));
+            const QString drop = QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name);
+            if (!q.exec(drop)) {
+                // Under parallel DDL the server now and then leaves a trigger backup file ("x.TRG-")
+                // in the folder, and the drop stops at the folder that is not empty.
+                QDir folder(m_server.dir + "/data/" + m_name);
+                for (const QString& f : folder.entryList({"*.TRG-"}, QDir::Files))
+                    folder.remove(f);
+                if (!q.exec(drop))
+                    qWarning("dropping %s: %s", qPrintable(m_name), qPrintable(q.lastError().text()));
+            }
         }
         admin.close();
     }
