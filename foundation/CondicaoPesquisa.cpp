@@ -1,5 +1,7 @@
 #include "foundation/CondicaoPesquisa.h"
 
+#include "foundation/db/SqlText.h"
+
 #include <QStringList>
 
 namespace corvane::pesquisa {
@@ -7,40 +9,6 @@ namespace corvane::pesquisa {
 namespace {
 
 constexpr QChar kEscape = u'!';
-
-// Index just after a string or comment starting at i; i when none starts there.
-qsizetype skipLiteral(const QString& s, qsizetype i)
-{
-    const qsizetype n = s.size();
-    const QChar c = s[i];
-    if (c == u'\'' || c == u'"' || c == u'`') {
-        qsizetype j = i + 1;
-        while (j < n) {
-            if (s[j] == u'\\' && c != u'`') {
-                j += 2;
-                continue;
-            }
-            if (s[j] == c) {
-                if (j + 1 < n && s[j + 1] == c) {
-                    j += 2;
-                    continue;
-                }
-                return j + 1;
-            }
-            ++j;
-        }
-        return n;
-    }
-    if ((c == u'-' && i + 2 < n && s[i + 1] == u'-' && s[i + 2].isSpace()) || c == u'#') {
-        const qsizetype eol = s.indexOf(u'\n', i);
-        return eol < 0 ? n : eol;
-    }
-    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-        const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
-        return end < 0 ? n : end + 2;
-    }
-    return i;
-}
 
 bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
 
@@ -52,7 +20,7 @@ QStringList topLevelWords(const QString& s)
     qsizetype i = 0;
     const qsizetype n = s.size();
     while (i < n) {
-        const qsizetype after = skipLiteral(s, i);
+        const qsizetype after = corvane::db::SqlText::skipLiteral(s, i);
         if (after != i) {
             i = after;
             continue;

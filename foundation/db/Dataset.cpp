@@ -1,6 +1,7 @@
 #include "foundation/db/Dataset.h"
 
 #include "foundation/db/DatasetError.h"
+#include "foundation/db/DisplayFormat.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -21,15 +22,7 @@ QStringList splitFieldList(const QString& fields)
 
 bool isNumber(const QVariant& v)
 {
-    switch (v.typeId()) {
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Double: case QMetaType::Float: case QMetaType::Short: case QMetaType::UShort:
-    case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar: case QMetaType::Long:
-    case QMetaType::ULong:
-        return true;
-    default:
-        return false;
-    }
+    return DisplayFormat::isNumberType(v.typeId());
 }
 
 } // namespace

@@ -204,6 +204,8 @@ const QLocale& brazil()
     return locale;
 }
 
+} // namespace
+
 bool isNumberType(int id)
 {
     switch (id) {
@@ -217,7 +219,6 @@ bool isNumberType(int id)
     }
 }
 
-} // namespace
 
 QString formatFloat(const QString& mask, double value)
 {

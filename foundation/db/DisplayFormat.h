@@ -10,6 +10,9 @@ namespace DisplayFormat {
 
 // FormatFloat masks: "0" and "#" digits, "." the decimal point, "," thousands grouping, sections
 // "positive;negative;zero", quoted literals. formatFloat("R$ ###,###,##0.00", 1234.5) == "R$ 1.234,50".
+// Whether a QMetaType id is one of the integer or floating-point types.
+bool isNumberType(int id);
+
 QString formatFloat(const QString& mask, double value);
 
 // Date masks in the usual letters, case-insensitive: d dd ddd dddd, m mm mmm mmmm, yy yyyy,

@@ -7,42 +7,6 @@ namespace {
 bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
-// When a string or comment starts at i, the index just after it; otherwise i.
-qsizetype skipLiteral(const QString& s, qsizetype i)
-{
-    const qsizetype n = s.size();
-    const QChar c = s[i];
-    if (c == u'\'' || c == u'"' || c == u'`') {
-        qsizetype j = i + 1;
-        while (j < n) {
-            if (s[j] == u'\\' && c != u'`') {
-                j += 2;
-                continue;
-            }
-            if (s[j] == c) {
-                if (j + 1 < n && s[j + 1] == c) { // doubled quote
-                    j += 2;
-                    continue;
-                }
-                return j + 1;
-            }
-            ++j;
-        }
-        return n;
-    }
-    const bool dashComment = c == u'-' && i + 1 < n && s[i + 1] == u'-'
-        && (i + 2 == n || s[i + 2].isSpace());
-    if (dashComment || c == u'#') {
-        const qsizetype eol = s.indexOf(u'\n', i);
-        return eol < 0 ? n : eol;
-    }
-    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
-        const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
-        return end < 0 ? n : end + 2;
-    }
-    return i;
-}
-
 // At i a ':' that opens a parameter: not "::", not ":=", followed by a name.
 bool isParameterAt(const QString& s, qsizetype i)
 {
@@ -97,6 +61,42 @@ void walk(const QString& s, QChar marker, Marker onMarker, Copy copy)
 }
 
 } // namespace
+
+qsizetype skipLiteral(const QString& s, qsizetype i)
+{
+    const qsizetype n = s.size();
+    const QChar c = s[i];
+    if (c == u'\'' || c == u'"' || c == u'`') {
+        qsizetype j = i + 1;
+        while (j < n) {
+            if (s[j] == u'\\' && c != u'`') {
+                j += 2;
+                continue;
+            }
+            if (s[j] == c) {
+                if (j + 1 < n && s[j + 1] == c) { // doubled quote
+                    j += 2;
+                    continue;
+                }
+                return j + 1;
+            }
+            ++j;
+        }
+        return n;
+    }
+    const bool dashComment = c == u'-' && i + 1 < n && s[i + 1] == u'-'
+        && (i + 2 == n || s[i + 2].isSpace());
+    if (dashComment || c == u'#') {
+        const qsizetype eol = s.indexOf(u'\n', i);
+        return eol < 0 ? n : eol;
+    }
+    if (c == u'/' && i + 1 < n && s[i + 1] == u'*') {
+        const qsizetype end = s.indexOf(QStringLiteral("*/"), i + 2);
+        return end < 0 ? n : end + 2;
+    }
+    return i;
+}
+
 
 QStringList parameterNames(const QString& sql)
 {

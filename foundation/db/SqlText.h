@@ -27,6 +27,9 @@ QStringList macroNames(const QString& sql);
 // The text with every `&NAME` replaced by what `valueOf` gives for NAME.
 QString expandMacros(const QString& sql, const std::function<QString(const QString&)>& valueOf);
 
+// When a quoted string or a comment starts at i, the index just after it; otherwise i.
+qsizetype skipLiteral(const QString& s, qsizetype i);
+
 // Statements of a script, split at the delimiter (";" unless a `DELIMITER` line changes it),
 // without the delimiter; statements holding only blanks and comments are dropped.
 QStringList splitStatements(const QString& script);

@@ -2,6 +2,8 @@
 
 #include "support/Peers.h"
 
+#include <QThread>
+
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <utility>
@@ -27,6 +29,8 @@ protected:
                                      [this](size_t offset, size_t length, httplib::DataSink& sink) {
                                          const size_t n = std::min<size_t>(length, 64 * 1024);
                                          sink.write(corpo.data() + offset, n);
+                                         // a pause between chunks, so that the client sees them apart
+                                         QThread::msleep(15);
                                          return true;
                                      });
         });
