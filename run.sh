@@ -7,6 +7,8 @@ PROGRAM=${1:-Corvane}
 ./scripts/setup
 BUILD=build/release
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+# Qt's moc step misses headers added since the last build unless its stamps are cleared.
+find "$BUILD" -path '*_autogen/timestamp' -delete 2>/dev/null || true
 cmake --build "$BUILD" -j"$(nproc)"
 ./scripts/db start --demo
 

@@ -28,7 +28,7 @@ CREATE TABLE IF NOT EXISTS TABROTASCLIENTE (
 -- and CODROTA use 0 for "none", so they carry no foreign key.
 CREATE TABLE IF NOT EXISTS TABHISTORICO (
   CODHIST           BIGINT        NOT NULL,
-  DATA              DATE          NOT NULL,
+  DATA              DATE          NULL,     -- null takes a deactivated reminder off every agenda
   HISTORICO         VARCHAR(2500) NULL,
   CODCLI            INT           NULL,
   HORA_FIM          TIME          NULL,

@@ -21,15 +21,6 @@ protected:
         anterior = dmConexoes;
         dmConexoes = conexoes.get();
 
-        if (scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-                   "AND TABLE_NAME = 'V_VENDEDORES'")
-                .toInt() == 0)
-            exec("CREATE VIEW V_VENDEDORES AS SELECT V.CODVENDEDOR, V.NOMEVENDEDOR, V.CREDITO, V.CODVEI, V.CODEMP, "
-                 "V.CODDEP, V.EMAIL, V.CONTROLACREDITO, V.ATIVO, U.CODUSU FROM TABVENDEDORES V "
-                 "LEFT JOIN TABUSUVINC U ON U.CODVENDEDOR = V.CODVENDEDOR");
-        // an interest's reminder visit leaves the agenda with an empty date
-        exec("ALTER TABLE TABHISTORICO MODIFY DATA DATE NULL");
-
         exec("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (1, 'Passo Fundo', 'RS'), (2, 'Cruz Alta', 'RS')");
         exec("INSERT INTO EMPRESA (CODEMP, NOME, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, CODCIDADE, EMAIL, TELEFONE1) "
              "VALUES (10, 'Agro Matriz Ltda', 'Matriz', '12345678000195', 'ISENTO', 1, 'm@x.br', '5433221100')");

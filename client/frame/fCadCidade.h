@@ -1,0 +1,14 @@
+#pragma once
+
+#include "foundation/fCadastroSimplesPadrao.h"
+
+// "Cidades".
+class TfrmCadCidade : public TfrmCadastroSimplesPadrao {
+    Q_OBJECT
+public:
+    explicit TfrmCadCidade(QWidget* AOwner = nullptr);
+    static TfrmCadCidade* Mostra(QWidget* owner = nullptr);
+    corvane::db::Query* qryCidade;
+};
+
+extern TfrmCadCidade* frmCadCidade;
