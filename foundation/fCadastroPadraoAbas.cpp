@@ -89,11 +89,13 @@ void TAbasCadastro::Cria(QWidget* primeiraAba)
         cxDBNavigator4->setDataset(ds);
         fpdLocaliza->setDatasetBusca(ds);
         fpdLocaliza->setCampoPadraoBusca(CampoPrincipalBusca);
-        fpdLocaliza->CarregaComboCampos();
     }
     pgcCadastro->setCurrentWidget(primeiraAba ? primeiraAba : tbsLocalizacao);
     if (ds && !ds->active())
         ExecutaAcaoDataset([ds] { ds->open(); });
+    // the searchable fields are known once the query has opened
+    if (ds)
+        fpdLocaliza->CarregaComboCampos();
     if (ds)
         fForm->DestacaRotulos(*ds, fForm->TabelaPrincipal(), pnlCampos);
     HabilitarCadastro = true;

@@ -62,9 +62,10 @@ void TfrmCadastroSimplesPadrao::FormCreate()
     navCadastro->setDataset(ds);
     fpdLocaliza->setDatasetBusca(ds);
     fpdLocaliza->setCampoPadraoBusca(CampoPrincipalBusca());
-    fpdLocaliza->CarregaComboCampos();
     if (!ds->active())
         ExecutaAcaoDataset([ds] { ds->open(); });
+    // the searchable fields are known once the query has opened
+    fpdLocaliza->CarregaComboCampos();
 }
 
 void TfrmCadastroSimplesPadrao::NavegadorGridButtonClick(int)

@@ -3,6 +3,24 @@
 
 #include "client/frame/Menu.h"
 
+#include "client/frame/fCadAcessorios.h"
+#include "client/frame/fCadBancos.h"
+#include "client/frame/fCadCidade.h"
+#include "client/frame/fCadIndCategoria.h"
+#include "client/frame/fCadMotCrescimento.h"
+#include "client/frame/fCadMotivoVisita.h"
+#include "client/frame/fCadRegioes.h"
+#include "client/frame/fCadTipoDocumento.h"
+#include "client/frame/fCadTipoFinanciamento.h"
+#include "client/frame/fCadTopicoAprov.h"
+#include "client/frame/fCadVeiculos.h"
+#include "client/frame/fCadVeiculosMarcas.h"
+#include "client/frame/fCadVeiculosModelos.h"
+#include "client/frame/fMotivoPerda.h"
+#include "client/frame/fTipoCliente.h"
+#include "client/frame/fTipoContato.h"
+#include "foundation/dmConsGerais.h"
+
 #include "foundation/AlteraSenha.h"
 
 namespace {
@@ -12,6 +30,32 @@ using M = TModoAbertura;
 QWidget* abreAlteraSenha(QWidget* dono)
 {
     return MostraAlteraSenha(dono);
+}
+
+// Registers opened once: their own global slot, shown without blocking.
+QWidget* abreVeiMarcas(QWidget* dono) { return TfrmCadVeiculosMarcas::Mostra(dono); }
+QWidget* abreVeiModelos(QWidget* dono) { return TfrmCadVeiculosModelos::Mostra(dono); }
+QWidget* abreVeiculos(QWidget* dono) { return TfrmCadVeiculos::Mostra(dono); }
+QWidget* abreRegioes(QWidget* dono) { return TfrmCadRegioes::Mostra(dono); }
+QWidget* abreMotivoPerda(QWidget* dono) { return TfrmMotivoPerda::Mostra(dono); }
+QWidget* abreBancos(QWidget* dono) { return TfrmCadBancos::Mostra(dono); }
+QWidget* abreIndCategoria(QWidget* dono) { return TfrmCadIndCategoria::Mostra(dono); }
+QWidget* abreCidade(QWidget* dono) { return TfrmCadCidade::Mostra(dono); }
+QWidget* abreTipoFinanciamento(QWidget* dono) { return TfrmCadTipoFinanciamento::Mostra(dono); }
+
+// Registers shown modally and freed by the menu.
+QWidget* abreMotCrescimento(QWidget* dono) { return new TfrmCadMotCrescimento(dono); }
+QWidget* abreMotivoVisita(QWidget* dono) { return new TfrmCadMotivoVisita(dono); }
+QWidget* abreTipoCliente(QWidget* dono) { return new TfrmTipoCliente(dono); }
+QWidget* abreTipoContato(QWidget* dono) { return new TfrmTipoContato(dono); }
+QWidget* abreTopicoAprov(QWidget* dono) { return new TfrmCadTopicoAprov(dono); }
+QWidget* abreAcessorios(QWidget* dono) { return new TfrmCadAcessorios(dono); }
+QWidget* abreTipoDocumento(QWidget* dono) { return new TfrmCadTipoDocumento(dono); }
+
+void atualizaMotivosVisita()
+{
+    if (dmConsultasGerais)
+        ExecutaAcaoDataset([] { dmConsultasGerais->qMotivoVisita->refresh(); });
 }
 
 } // namespace
@@ -39,9 +83,12 @@ const QList<TEntradaAcao>& EntradasAcoes()
 {
     static const QList<TEntradaAcao> acoes = {
         // Cadastros / Veículos
-        {.Nome = "actOpenVeiMarcas", .Legenda = "Marcas", .Direito = 39, .Menu = "Cadastros1/Veiculos1"},
-        {.Nome = "actOpenVeiModelos", .Legenda = "Modelos", .Direito = 40, .Menu = "Cadastros1/Veiculos1"},
-        {.Nome = "actOpenVeiculos", .Legenda = "Veículos", .Direito = 41, .Menu = "Cadastros1/Veiculos1"},
+        {.Nome = "actOpenVeiMarcas", .Legenda = "Marcas", .Direito = 39, .Menu = "Cadastros1/Veiculos1",
+         .Fabrica = abreVeiMarcas},
+        {.Nome = "actOpenVeiModelos", .Legenda = "Modelos", .Direito = 40, .Menu = "Cadastros1/Veiculos1",
+         .Fabrica = abreVeiModelos},
+        {.Nome = "actOpenVeiculos", .Legenda = "Veículos", .Direito = 41, .Menu = "Cadastros1/Veiculos1",
+         .Fabrica = abreVeiculos},
         // Cadastros / Operacional
         {.Nome = "actOpenDepartamentos", .Legenda = "Departamentos", .Direito = 38, .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actOpenEmpresa", .Legenda = "Empresa", .Direito = 17, .Menu = "Cadastros1/Operacional1"},
@@ -50,13 +97,14 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenGrupoUsuario", .Legenda = "Grupos de Usuários", .Direito = 59,
          .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actMotCres", .Legenda = "Motivo de Crescimento de Cliente", .Direito = 67,
-         .Menu = "Cadastros1/Operacional1", .Modo = M::Modal},
+         .Menu = "Cadastros1/Operacional1", .Modo = M::Modal, .Fabrica = abreMotCrescimento},
         {.Nome = "actOpenMotivoPerda", .Legenda = "Motivo de Perda de Venda", .Direito = 60,
-         .Menu = "Cadastros1/Operacional1"},
+         .Menu = "Cadastros1/Operacional1", .Fabrica = abreMotivoPerda},
         // then refreshes the visit-reason lookup
         {.Nome = "actMotivoVisita", .Legenda = "Motivo de Visita", .Direito = 12, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal},
-        {.Nome = "actOpenRegioes", .Legenda = "Regiões", .Direito = 36, .Menu = "Cadastros1/Operacional1"},
+         .Modo = M::Modal, .Fabrica = abreMotivoVisita, .AposModal = atualizaMotivosVisita},
+        {.Nome = "actOpenRegioes", .Legenda = "Regiões", .Direito = 36, .Menu = "Cadastros1/Operacional1",
+         .Fabrica = abreRegioes},
         {.Nome = "actOpenRevendas", .Legenda = "Revendas", .Direito = 61, .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actCadRotas", .Legenda = "Rotas", .Direito = 81, .Menu = "Cadastros1/Operacional1", .Modo = M::Modal},
         {.Nome = "actStatusPedido", .Legenda = "Status de Pedido/Protocolo", .Direito = 62,
@@ -64,29 +112,31 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenStatusCliente", .Legenda = "Status de Visita/Clientes", .Direito = 2,
          .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actTipoCliente", .Legenda = "Tipo de Cliente", .Direito = 79, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal},
+         .Modo = M::Modal, .Fabrica = abreTipoCliente},
         {.Nome = "actTipoContato", .Legenda = "Tipo de Contato", .Direito = 66, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal},
+         .Modo = M::Modal, .Fabrica = abreTipoContato},
         {.Nome = "actTopAprov", .Legenda = "Tópicos de Aprovação", .Direito = 83, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal},
+         .Modo = M::Modal, .Fabrica = abreTopicoAprov},
         {.Nome = "actUsuarios", .Legenda = "Usuários", .Direito = 13, .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actOpenVendedor", .Legenda = "Vendedor F8", .Tecla = "F8", .Direito = 6,
          .Menu = "Cadastros1/Operacional1"},
         // Cadastros / Geral
         {.Nome = "actOpenAcessorios", .Legenda = "Acessórios", .Direito = 19, .Menu = "Cadastros1/Geral1",
-         .Modo = M::Modal},
-        {.Nome = "actOpenBancos", .Legenda = "Bancos", .Direito = 32, .Menu = "Cadastros1/Geral1"},
-        {.Nome = "actCategoriaIndicacao", .Legenda = "Categoria de Indicação", .Direito = 72, .Menu = "Cadastros1/Geral1"},
+         .Modo = M::Modal, .Fabrica = abreAcessorios},
+        {.Nome = "actOpenBancos", .Legenda = "Bancos", .Direito = 32, .Menu = "Cadastros1/Geral1",
+         .Fabrica = abreBancos},
+        {.Nome = "actCategoriaIndicacao", .Legenda = "Categoria de Indicação", .Direito = 72, .Menu = "Cadastros1/Geral1",
+         .Fabrica = abreIndCategoria},
         {.Nome = "actOpenCidade", .Legenda = "Cidades F2", .Tecla = "F2", .Direito = 3, .Menu = "Cadastros1/Geral1",
-         .ItemLegenda = "Cidades"},
+         .ItemLegenda = "Cidades", .Fabrica = abreCidade},
         {.Nome = "actOpenCliente", .Legenda = "Clientes F1", .Tecla = "F1", .Direito = 1, .Menu = "Cadastros1/Geral1",
          .ItemLegenda = "Clientes"},
         {.Nome = "actOpenCultura", .Legenda = "Cultura F3", .Direito = 4, .Menu = "Cadastros1/Geral1",
          .ItemLegenda = "Cultura"},
         {.Nome = "actTiposDeDocumento", .Legenda = "Tipos de Documento", .Direito = 18, .Menu = "Cadastros1/Geral1",
-         .Modo = M::Modal},
+         .Modo = M::Modal, .Fabrica = abreTipoDocumento},
         {.Nome = "actOpenTipoFinanciamento", .Legenda = "Tipos de Financiamento", .Direito = 56,
-         .Menu = "Cadastros1/Geral1"},
+         .Menu = "Cadastros1/Geral1", .Fabrica = abreTipoFinanciamento},
         // Cadastros / Equipamentos; the modal registers then refresh their lookups
         {.Nome = "actOpenMarca", .Legenda = "Marcas F5", .Tecla = "F5", .Direito = 8, .Menu = "Cadastros1/Equipamentos1",
          .ItemLegenda = "Marcas", .Modo = M::Modal},

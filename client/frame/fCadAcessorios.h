@@ -1,0 +1,11 @@
+#pragma once
+
+#include "foundation/fCadastroSimplesPadrao.h"
+
+// "Cadastro de Acessórios".
+class TfrmCadAcessorios : public TfrmCadastroSimplesPadrao {
+    Q_OBJECT
+public:
+    explicit TfrmCadAcessorios(QWidget* AOwner = nullptr);
+    corvane::db::Query* qryAcessorios;
+};

@@ -1,0 +1,50 @@
+#include "client/frame/fCadIndCategoria.h"
+
+#include "foundation/db/DatasetModel.h"
+#include "foundation/fFramePesquisaDataSet.h"
+#include "foundation/uDMConexoes.h"
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+using namespace corvane::db;
+
+namespace {
+
+// A column shown but not typed into (the key is still drawn into the field on post).
+class TDelegateSomenteLeitura : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+
+} // namespace
+
+TfrmCadIndCategoria* frmCadIndCategoria = nullptr;
+
+TfrmCadIndCategoria::TfrmCadIndCategoria(QWidget* AOwner) : TfrmCadastroSimplesPadrao(AOwner)
+{
+    setObjectName(QStringLiteral("frmCadIndCategoria"));
+    setWindowTitle(QStringLiteral("Cadastro de Categoria de Indicação"));
+    qryCategoria = new Query(dmConexoes->MyConnection1(), this);
+    qryCategoria->setObjectName(QStringLiteral("qryCategoria"));
+    qryCategoria->setSql(QStringLiteral("SELECT CODCATEGORIA, CATEGORIA FROM TABCLIENTEINDICACATEGORIA &MACROPESQUISA ORDER BY CATEGORIA"));
+    qryCategoria->setUpdateTable(QStringLiteral("TABCLIENTEINDICACATEGORIA"));
+    qryCategoria->declareField(QStringLiteral("CODCATEGORIA")).setDisplayLabel(QStringLiteral("Código"));
+    qryCategoria->declareField(QStringLiteral("CATEGORIA")).setDisplayLabel(QStringLiteral("Descrição da Categoria")).setTag(1);
+
+    setDataSetPrincipal(qryCategoria);
+    setTabelaPrincipal(QStringLiteral("TABCLIENTEINDICACATEGORIA"));
+    setCampoChave(QStringLiteral("CODCATEGORIA"));
+    setChaveOffline(true);
+    setCampoPrincipalBusca(QStringLiteral("CATEGORIA"));
+    setCampoColunaFoco(QStringLiteral("CATEGORIA"));
+    fpdLocaliza->setPesquisaMacro(QStringLiteral("MACROPESQUISA"));
+    fpdLocaliza->setPesquisaMetodo(mbWHERE);
+
+    Colunas({QStringLiteral("CODCATEGORIA"), QStringLiteral("CATEGORIA")});
+    grdCadastro->setItemDelegateForColumn(Modelo()->columnOf(QStringLiteral("CODCATEGORIA")),
+                                          new TDelegateSomenteLeitura(grdCadastro));
+}
+
+TfrmCadIndCategoria* TfrmCadIndCategoria::Mostra(QWidget* owner) { return MostraUnico(frmCadIndCategoria, owner); }

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "foundation/fCadastroSimplesPadrao.h"
+
+// "Cadastro de Categoria de Indicação".
+class TfrmCadIndCategoria : public TfrmCadastroSimplesPadrao {
+    Q_OBJECT
+public:
+    explicit TfrmCadIndCategoria(QWidget* AOwner = nullptr);
+    static TfrmCadIndCategoria* Mostra(QWidget* owner = nullptr);
+    corvane::db::Query* qryCategoria;
+};
+
+extern TfrmCadIndCategoria* frmCadIndCategoria;

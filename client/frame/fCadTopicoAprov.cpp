@@ -1,0 +1,55 @@
+#include "client/frame/fCadTopicoAprov.h"
+
+#include "foundation/db/DatasetModel.h"
+#include "foundation/fFramePesquisaDataSet.h"
+#include "foundation/uDMConexoes.h"
+
+#include <QStyledItemDelegate>
+#include <QTableView>
+
+using namespace corvane::db;
+
+namespace {
+
+// A column shown but not typed into (the key is still drawn into the field on post).
+class TDelegateSomenteLeitura : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+
+} // namespace
+
+TfrmCadTopicoAprov::TfrmCadTopicoAprov(QWidget* AOwner) : TfrmCadastroSimplesPadrao(AOwner)
+{
+    setObjectName(QStringLiteral("frmCadTopicoAprov"));
+    setWindowTitle(QStringLiteral("Tópicos de Aprovação de Visitas"));
+    qryTopicos = new Query(dmConexoes->MyConnection1(), this);
+    qryTopicos->setObjectName(QStringLiteral("qryTopicos"));
+    qryTopicos->setSql(QStringLiteral("SELECT CODTOPICO, NOMETOPICO, PADRAO, ATIVO FROM TABTOPICOAPROVACAO &MACROPESQUISA ORDER BY NOMETOPICO"));
+    qryTopicos->setUpdateTable(QStringLiteral("TABTOPICOAPROVACAO"));
+    qryTopicos->declareField(QStringLiteral("CODTOPICO")).setDisplayLabel(QStringLiteral("Código")).setTag(1);
+    qryTopicos->declareField(QStringLiteral("NOMETOPICO")).setDisplayLabel(QStringLiteral("Nome do Tópico")).setTag(1);
+    qryTopicos->declareField(QStringLiteral("PADRAO")).setDisplayLabel(QStringLiteral("Padrão"));
+    qryTopicos->declareField(QStringLiteral("ATIVO")).setDisplayLabel(QStringLiteral("Ativo"));
+    qryTopicos->onNewRecord += [](Dataset& ds) {
+        ds.field(QStringLiteral("PADRAO")).setValue(0);
+        ds.field(QStringLiteral("ATIVO")).setValue(1);
+    };
+
+    setDataSetPrincipal(qryTopicos);
+    setTabelaPrincipal(QStringLiteral("TABTOPICOAPROVACAO"));
+    setCampoChave(QStringLiteral("CODTOPICO"));
+    setChaveOffline(true);
+    setCampoPrincipalBusca(QStringLiteral("NOMETOPICO"));
+    setCampoColunaFoco(QStringLiteral("NOMETOPICO"));
+    fpdLocaliza->setPesquisaMacro(QStringLiteral("MACROPESQUISA"));
+    fpdLocaliza->setPesquisaMetodo(mbWHERE);
+
+    Colunas({QStringLiteral("CODTOPICO"),
+             QStringLiteral("NOMETOPICO"), QStringLiteral("PADRAO"), QStringLiteral("ATIVO")});
+    grdCadastro->setItemDelegateForColumn(Modelo()->columnOf(QStringLiteral("CODTOPICO")),
+                                          new TDelegateSomenteLeitura(grdCadastro));
+    ColunaCheck(grdCadastro, QStringLiteral("PADRAO"));
+    ColunaCheck(grdCadastro, QStringLiteral("ATIVO"));
+}

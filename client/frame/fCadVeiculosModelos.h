@@ -1,0 +1,15 @@
+#pragma once
+
+#include "foundation/fCadastroSimplesPadrao.h"
+
+// "Veículos - Modelos".
+class TfrmCadVeiculosModelos : public TfrmCadastroSimplesPadrao {
+    Q_OBJECT
+public:
+    explicit TfrmCadVeiculosModelos(QWidget* AOwner = nullptr);
+    static TfrmCadVeiculosModelos* Mostra(QWidget* owner = nullptr);
+    corvane::db::Query* qryModelos;
+    corvane::db::Query* qryListaMarcas;
+};
+
+extern TfrmCadVeiculosModelos* frmCadVeiculosModelos;

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QDialog>
+
+class QTableView;
+class TDBNavegador;
+
+namespace corvane::db {
+class DatasetModel;
+}
+
+// "Cadastro de Motivos de Perda de Venda": the lost-sale reasons of the shared lookups.
+class TfrmMotivoPerda : public QDialog {
+    Q_OBJECT
+public:
+    explicit TfrmMotivoPerda(QWidget* AOwner = nullptr);
+    static TfrmMotivoPerda* Mostra(QWidget* owner = nullptr);
+
+    // A completed save reads the reasons again.
+    void cxDBNavigator1ButtonsButtonClick(int AButtonIndex);
+
+    QTableView* grdMotivoPerda;
+    TDBNavegador* cxDBNavigator1;
+    corvane::db::DatasetModel* Modelo;
+};
+
+extern TfrmMotivoPerda* frmMotivoPerda;

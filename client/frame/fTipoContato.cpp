@@ -1,0 +1,80 @@
+#include "client/frame/fTipoContato.h"
+
+#include "foundation/DatasetGridBinding.h"
+#include "foundation/FuncoesMensagem.h"
+#include "foundation/db/DatasetModel.h"
+#include "foundation/db/DbError.h"
+#include "foundation/db/MemTable.h"
+#include "foundation/dmConsGerais.h"
+#include "foundation/fFormGenericoFixo.h"
+#include "foundation/uDMConexoes.h"
+
+#include <QHeaderView>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace corvane::db;
+
+namespace {
+
+void erroGrade(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e); db && dmConexoes && dmConexoes->MyConnection1Error(*db))
+        return;
+    if (const auto* r = dynamic_cast<const RIZAVADOVuveduduz*>(&e)) {
+        Aviso(r->Message());
+        return;
+    }
+    ErroExcecao(QStringLiteral("Erro ao gravar as informações"), e);
+}
+
+} // namespace
+
+TfrmTipoContato::TfrmTipoContato(QWidget* AOwner) : QDialog(AOwner)
+{
+    setObjectName(QStringLiteral("frmTipoContato"));
+    setWindowTitle(QStringLiteral("Cadastro de Tipo de Contato"));
+    Query* q = dmConsultasGerais->qryTipoContato;
+    q->declareField(QStringLiteral("CODIGO")).setDisplayLabel(QStringLiteral("Código"));
+    q->declareField(QStringLiteral("CATEGORIA"));
+    q->declareField(QStringLiteral("ATIVO")).setDisplayLabel(QStringLiteral("Ativo"));
+
+    // open before the grid: its columns and editors need the fields
+    if (!q->active())
+        ExecutaAcaoDataset([q] { q->open(); });
+
+    cdsCategorias = new MemTable(this);
+    cdsCategorias->setObjectName(QStringLiteral("cdsCategorias"));
+    cdsCategorias->addField(QStringLiteral("CATEGORIA"), QMetaType::QString, 1);
+    cdsCategorias->addField(QStringLiteral("DESCRICAO"), QMetaType::QString, 40);
+    const char* const categorias[][2] = {
+        {"V", "VISITA NA LOJA"}, {"E", "E-MAIL"}, {"S", "SMS"}, {"M", "MALA DIRETA"},
+        {"C", "CONTATO TELEFÔNICO"}, {"L", "LEMBRETE DE INTERESSE DE COMPRA"}, {"T", "TELEMARKETING"},
+        {"P", "VISITA AO CLIENTE"},
+    };
+    for (const auto& c : categorias)
+        cdsCategorias->appendRecord({QString::fromUtf8(c[0]), QString::fromUtf8(c[1])});
+
+    grdTipoContato = new QTableView(this);
+    grdTipoContato->setObjectName(QStringLiteral("grdTipoContato"));
+    Modelo = new DatasetModel(q, grdTipoContato);
+    Modelo->setErrorHandler(erroGrade);
+    new corvane::DatasetGridBinding(grdTipoContato, Modelo);
+    Modelo->setColumns({QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"), QStringLiteral("CATEGORIA"),
+                        QStringLiteral("ATIVO")});
+    grdTipoContato->verticalHeader()->setVisible(false);
+    grdTipoContato->horizontalHeader()->setStretchLastSection(true);
+    TfrmFormGenericoFixo::ColunaLookup(grdTipoContato, QStringLiteral("CATEGORIA"), cdsCategorias,
+                                       QStringLiteral("CATEGORIA"), QStringLiteral("DESCRICAO"));
+    TfrmFormGenericoFixo::ColunaCheck(grdTipoContato, QStringLiteral("ATIVO"));
+
+    using B = TDBNavegador;
+    cxDBNavigator1 = new TDBNavegador({B::nbInsert, B::nbDelete, B::nbPost, B::nbCancel, B::nbRefresh}, this);
+    cxDBNavigator1->setObjectName(QStringLiteral("cxDBNavigator1"));
+    cxDBNavigator1->setDataset(q);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(cxDBNavigator1);
+    layout->addWidget(grdTipoContato);
+    resize(640, 420);
+}
