@@ -1,4 +1,4 @@
-#include "ConexoesFixture.h"
+#include "support/ConexoesFixture.h"
 #include "foundation/db/DbError.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/ConexoesFixture.h"
+#include "support/ConexoesFixture.h"
 #include "foundation/VarGlobais.h"
 
 #include <QApplication>

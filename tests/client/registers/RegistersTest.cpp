@@ -1,4 +1,4 @@
-#include "foundation/ConexoesFixture.h"
+#include "support/ConexoesFixture.h"
 
 #include "client/frame/fCadCidade.h"
 #include "client/frame/fCadRegioes.h"

@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "foundation/DatasetGridBinding.h"
 #include "foundation/db/Abort.h"
 #include "foundation/db/DatasetModel.h"

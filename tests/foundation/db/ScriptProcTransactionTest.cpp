@@ -1,4 +1,4 @@
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "foundation/db/DbError.h"
 #include "foundation/db/Query.h"
 #include "foundation/db/Script.h"

@@ -1,6 +1,6 @@
 #include "foundation/db/DisplayFormat.h"
 #include "foundation/db/SqlText.h"
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/ConexoesFixture.h"
+#include "support/ConexoesFixture.h"
 
 #include "foundation/FuncoesQuery.h"
 #include "foundation/db/Abort.h"

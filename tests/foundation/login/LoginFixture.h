@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/ConexoesFixture.h"
-#include "foundation/db/QtPrinters.h"
+#include "support/ConexoesFixture.h"
+#include "support/QtPrinters.h"
 #include "foundation/VarGlobais.h"
 
 #include <QCoreApplication>
