@@ -59,3 +59,28 @@ protected:
     QTemporaryDir dir;
     corvane::test::ScriptedMessages mensagens;
 };
+
+// The fixture Base with a connection module on the test database installed as dmConexoes.
+template <typename Base = ConexoesTest>
+class ComDmConexoes : public Base {
+protected:
+    void SetUp() override
+    {
+        Base::SetUp();
+        if (this->HasFatalFailure())
+            return;
+        conexoes = this->cria();
+        ASSERT_TRUE(conexoes->MyConnection1().isOpen());
+        anterior = dmConexoes;
+        dmConexoes = conexoes.get();
+    }
+    void TearDown() override
+    {
+        dmConexoes = anterior;
+        conexoes.reset();
+        Base::TearDown();
+    }
+
+    std::unique_ptr<TdmConexoes> conexoes;
+    TdmConexoes* anterior = nullptr;
+};

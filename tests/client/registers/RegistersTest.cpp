@@ -25,24 +25,15 @@ using namespace corvane::db;
 
 namespace {
 
-class RegisterTest : public ConexoesTest {
+class RegisterTest : public ComDmConexoes<> {
 protected:
     void SetUp() override
     {
-        ConexoesTest::SetUp();
+        ComDmConexoes::SetUp();
         if (HasFatalFailure())
             return;
-        conexoes = cria();
-        anterior = dmConexoes;
-        dmConexoes = conexoes.get();
         exec("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (1, 'ARARAS', 'SP'), (2, 'BAURU', 'SP'), "
              "(3, 'CASTRO', 'PR')");
-    }
-    void TearDown() override
-    {
-        dmConexoes = anterior;
-        conexoes.reset();
-        ConexoesTest::TearDown();
     }
     static void clica(QWidget* form, const char* navegador, const char* botao)
     {
@@ -60,8 +51,6 @@ protected:
             out << m.texto;
         return out;
     }
-    std::unique_ptr<TdmConexoes> conexoes;
-    TdmConexoes* anterior = nullptr;
 };
 
 // ---- grid: cities -----------------------------------------------------------------------------------

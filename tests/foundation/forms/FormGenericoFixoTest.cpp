@@ -30,26 +30,7 @@ public:
     Query* qry;
 };
 
-class FormTest : public ConexoesTest {
-protected:
-    void SetUp() override
-    {
-        ConexoesTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conexoes = cria();
-        anterior = dmConexoes;
-        dmConexoes = conexoes.get();
-    }
-    void TearDown() override
-    {
-        dmConexoes = anterior;
-        conexoes.reset();
-        ConexoesTest::TearDown();
-    }
-    std::unique_ptr<TdmConexoes> conexoes;
-    TdmConexoes* anterior = nullptr;
-};
+class FormTest : public ComDmConexoes<> {};
 
 TEST_F(FormTest, RuleTagsOfTabcmpobrigMakeAFieldRequiredButASearchTagDoesNot)
 {

@@ -13,20 +13,15 @@
 //   2 BRUNO  active, administrator, company 20
 //   3 CAIO   active, no company
 //   4 DORA   inactive, company 10
-class LoginTest : public ConexoesTest {
+class LoginTest : public ComDmConexoes<> {
 protected:
     static inline const QString Senha = QStringLiteral("segredo");
 
     void SetUp() override
     {
-        ConexoesTest::SetUp();
+        ComDmConexoes::SetUp();
         if (HasFatalFailure())
             return;
-        conexoes = cria();
-        ASSERT_TRUE(conexoes->MyConnection1().isOpen());
-        anterior = dmConexoes;
-        dmConexoes = conexoes.get();
-
         static const QString digest = TdmConexoes::Password(Senha);
         exec("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (1, 'Passo Fundo', 'RS')");
         exec("INSERT INTO EMPRESA (CODEMP, NOME, NOME_FANTASIA, INSCRICAO_ESTADUAL, CODCIDADE, EMAIL) VALUES "
@@ -46,9 +41,7 @@ protected:
 
     void TearDown() override
     {
-        dmConexoes = anterior;
-        conexoes.reset();
-        ConexoesTest::TearDown();
+        ComDmConexoes::TearDown();
     }
 
     static void liberaFechados() { QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); }
@@ -61,6 +54,4 @@ protected:
         return t;
     }
 
-    std::unique_ptr<TdmConexoes> conexoes;
-    TdmConexoes* anterior = nullptr;
 };

@@ -9,17 +9,13 @@
 //   sellers  1 Alice, 2 Bruno, 3 Celso (inactive)
 //   customers 100 "Agro Alfa" (seller 1), 101 "Beta Grãos" (seller 2), 102 "Cedro" (seller 1, inactive)
 //   routes   5 "Rota Norte" (seller 1), 6 "Rota Sul" (seller 2)
-class LookupsTest : public ConexoesTest {
+class LookupsTest : public ComDmConexoes<> {
 protected:
     void SetUp() override
     {
-        ConexoesTest::SetUp();
+        ComDmConexoes::SetUp();
         if (HasFatalFailure())
             return;
-        conexoes = cria();
-        ASSERT_TRUE(conexoes->MyConnection1().isOpen());
-        anterior = dmConexoes;
-        dmConexoes = conexoes.get();
 
         exec("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (1, 'Passo Fundo', 'RS'), (2, 'Cruz Alta', 'RS')");
         exec("INSERT INTO EMPRESA (CODEMP, NOME, NOME_FANTASIA, CNPJ, INSCRICAO_ESTADUAL, CODCIDADE, EMAIL, TELEFONE1) "
@@ -39,11 +35,9 @@ protected:
     void TearDown() override
     {
         consultas.reset();
-        dmConexoes = anterior;
-        conexoes.reset();
         gCodUsuario = 0;
         gAdministrador = false;
-        ConexoesTest::TearDown();
+        ComDmConexoes::TearDown();
     }
 
     void entraComo(int codUsu)
@@ -68,7 +62,5 @@ protected:
         return t;
     }
 
-    std::unique_ptr<TdmConexoes> conexoes;
     std::unique_ptr<TdmConsultasGerais> consultas;
-    TdmConexoes* anterior = nullptr;
 };

@@ -9,16 +9,13 @@
 // A connection module on the test database as the global dmConexoes, with users and sellers:
 // 1 administrator; 2 a plain user linked to sellers 10 and 30; 3 linked to 20 and holding
 // CARREGAREGCLIENTE "S"; 4 linked to 40 with CARREGAREGCLIENTE "N". Seller 30 is inactive.
-class QueryFixture : public ConexoesTest {
+class QueryFixture : public ComDmConexoes<> {
 protected:
     void SetUp() override
     {
-        ConexoesTest::SetUp();
+        ComDmConexoes::SetUp();
         if (HasFatalFailure())
             return;
-        conexoes = cria();
-        ASSERT_FALSE(conexoes->FalhaNaCriacao());
-        dmConexoes = conexoes.get();
         codUsuario = gCodUsuario;
         administrador = gAdministrador;
         exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, ADMINISTRADOR) VALUES "
@@ -35,9 +32,7 @@ protected:
     {
         gCodUsuario = codUsuario;
         gAdministrador = administrador;
-        dmConexoes = nullptr;
-        conexoes.reset();
-        ConexoesTest::TearDown();
+        ComDmConexoes::TearDown();
     }
 
     static void entra(int usuario, bool admin = false)
@@ -53,7 +48,6 @@ protected:
         return q;
     }
 
-    std::unique_ptr<TdmConexoes> conexoes;
 
 private:
     int codUsuario = 0;

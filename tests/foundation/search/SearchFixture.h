@@ -47,27 +47,7 @@ protected:
 };
 
 // The same, with dmConexoes on the test database for the dialogs.
-class DialogTest : public SearchTest {
-protected:
-    void SetUp() override
-    {
-        SearchTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        conexoes = cria();
-        anterior = dmConexoes;
-        dmConexoes = conexoes.get();
-    }
-    void TearDown() override
-    {
-        dmConexoes = anterior;
-        conexoes.reset();
-        SearchTest::TearDown();
-    }
-
-    std::unique_ptr<TdmConexoes> conexoes;
-    TdmConexoes* anterior = nullptr;
-};
+class DialogTest : public ComDmConexoes<SearchTest> {};
 
 // A text typed into a search and the rows it must find.
 struct CasoBusca {
