@@ -2,6 +2,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QProcess>
 #include <QSqlError>
@@ -51,7 +52,12 @@ TestDatabase::TestDatabase(bool withDemo)
     : m_server(TestServer::fromEnvironment())
 {
     const int n = g_counter.fetchAndAddRelaxed(1);
-    m_name = QStringLiteral("ct_%1_%2").arg(::getpid()).arg(n);
+    // pid, start time and a counter: unique on a server shared by several runs, even when a pid
+    // comes round again
+    m_name = QStringLiteral("ct_%1_%2_%3")
+                 .arg(::getpid())
+                 .arg(QString::number(QDateTime::currentMSecsSinceEpoch(), 36))
+                 .arg(n);
     m_adminConnection = m_name + "_admin";
     m_connection = m_name;
 
@@ -63,7 +69,6 @@ TestDatabase::TestDatabase(bool withDemo)
             fail("cannot reach the test server's socket: " + admin.lastError().text());
         QSqlQuery q(admin);
         const QStringList statements = {
-            QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name),
             QStringLiteral("CREATE DATABASE `%1` CHARACTER SET utf8mb4 COLLATE utf8mb4_general_ci").arg(m_name),
             QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost', '%2'@'127.0.0.1'")
                 .arg(m_name, m_server.user),
