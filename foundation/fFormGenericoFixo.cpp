@@ -566,8 +566,5 @@ void TfrmFormGenericoFixo::ColunaCheck(QTableView* grade, const QString& campo)
 
 void TfrmFormGenericoFixo::ColunaSomenteLeitura(QTableView* grade, const QString& campo)
 {
-    if (Field* f = modeloDe(grade)->dataset()->findField(campo))
-        f->setReadOnly(true);
-    else
-        modeloDe(grade)->dataset()->declareField(campo).setReadOnly(true);
+    grade->setItemDelegateForColumn(modeloDe(grade)->columnOf(campo), new TDelegateSomenteLeitura(grade));
 }

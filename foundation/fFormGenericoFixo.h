@@ -101,6 +101,14 @@ public:
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 };
 
+// A column shown but not typed into; its field stays writable, so a key is still drawn into it.
+class TDelegateSomenteLeitura : public QStyledItemDelegate {
+    Q_OBJECT
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
+};
+
 // Keeps editors of an edit tab and the fields of a dataset together: the editor shows the current
 // record, and typing into it puts the dataset into edit mode and sets the field. Each editor names
 // its field in the property "campo".

@@ -4,21 +4,9 @@
 #include "foundation/fFramePesquisaDataSet.h"
 #include "foundation/uDMConexoes.h"
 
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 using namespace corvane::db;
-
-namespace {
-
-// A column shown but not typed into (the key is still drawn into the field on post).
-class TDelegateSomenteLeitura : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-};
-
-} // namespace
 
 TfrmCadIndCategoria* frmCadIndCategoria = nullptr;
 
@@ -43,8 +31,7 @@ TfrmCadIndCategoria::TfrmCadIndCategoria(QWidget* AOwner) : TfrmCadastroSimplesP
     fpdLocaliza->setPesquisaMetodo(mbWHERE);
 
     Colunas({QStringLiteral("CODCATEGORIA"), QStringLiteral("CATEGORIA")});
-    grdCadastro->setItemDelegateForColumn(Modelo()->columnOf(QStringLiteral("CODCATEGORIA")),
-                                          new TDelegateSomenteLeitura(grdCadastro));
+    ColunaSomenteLeitura(grdCadastro, QStringLiteral("CODCATEGORIA"));
 }
 
 TfrmCadIndCategoria* TfrmCadIndCategoria::Mostra(QWidget* owner) { return MostraUnico(frmCadIndCategoria, owner); }

@@ -4,21 +4,9 @@
 #include "foundation/fFramePesquisaDataSet.h"
 #include "foundation/uDMConexoes.h"
 
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 using namespace corvane::db;
-
-namespace {
-
-// A column shown but not typed into (the key is still drawn into the field on post).
-class TDelegateSomenteLeitura : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-};
-
-} // namespace
 
 TfrmCadTopicoAprov::TfrmCadTopicoAprov(QWidget* AOwner) : TfrmCadastroSimplesPadrao(AOwner)
 {
@@ -48,8 +36,7 @@ TfrmCadTopicoAprov::TfrmCadTopicoAprov(QWidget* AOwner) : TfrmCadastroSimplesPad
 
     Colunas({QStringLiteral("CODTOPICO"),
              QStringLiteral("NOMETOPICO"), QStringLiteral("PADRAO"), QStringLiteral("ATIVO")});
-    grdCadastro->setItemDelegateForColumn(Modelo()->columnOf(QStringLiteral("CODTOPICO")),
-                                          new TDelegateSomenteLeitura(grdCadastro));
+    ColunaSomenteLeitura(grdCadastro, QStringLiteral("CODTOPICO"));
     ColunaCheck(grdCadastro, QStringLiteral("PADRAO"));
     ColunaCheck(grdCadastro, QStringLiteral("ATIVO"));
 }

@@ -4,21 +4,9 @@
 #include "foundation/fFramePesquisaDataSet.h"
 #include "foundation/uDMConexoes.h"
 
-#include <QStyledItemDelegate>
 #include <QTableView>
 
 using namespace corvane::db;
-
-namespace {
-
-// A column shown but not typed into (the key is still drawn into the field on post).
-class TDelegateSomenteLeitura : public QStyledItemDelegate {
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-};
-
-} // namespace
 
 TfrmTipoCliente::TfrmTipoCliente(QWidget* AOwner) : TfrmCadastroSimplesPadrao(AOwner)
 {
@@ -45,8 +33,7 @@ TfrmTipoCliente::TfrmTipoCliente(QWidget* AOwner) : TfrmCadastroSimplesPadrao(AO
 
     Colunas({QStringLiteral("CODTIPOCLIENTE"),
              QStringLiteral("DESCRICAO"), QStringLiteral("AGRICULTOR"), QStringLiteral("ATIVO")});
-    grdCadastro->setItemDelegateForColumn(Modelo()->columnOf(QStringLiteral("CODTIPOCLIENTE")),
-                                          new TDelegateSomenteLeitura(grdCadastro));
+    ColunaSomenteLeitura(grdCadastro, QStringLiteral("CODTIPOCLIENTE"));
     ColunaCheck(grdCadastro, QStringLiteral("AGRICULTOR"));
     ColunaCheck(grdCadastro, QStringLiteral("ATIVO"));
 }
