@@ -512,18 +512,21 @@ QVariant TfrmFormGenericoFixo::getValorCampoVar(const QString& Campo) const
     return DataSetPrincipal()->field(Campo).value();
 }
 
+void TfrmFormGenericoFixo::MostraErroGrade(const std::exception& e)
+{
+    if (const auto* db = dynamic_cast<const DbError*>(&e); db && dmConexoes && dmConexoes->MyConnection1Error(*db))
+        return;
+    if (const auto* r = dynamic_cast<const RIZAVADOVuveduduz*>(&e)) {
+        Aviso(r->Message());
+        return;
+    }
+    ErroExcecao(QStringLiteral("Erro ao gravar as informações"), e);
+}
+
 DatasetModel* TfrmFormGenericoFixo::PreparaGrade(QTableView* grade, Dataset* dataset, bool editavel)
 {
     auto* model = new DatasetModel(dataset, grade);
-    model->setErrorHandler([](const std::exception& e) {
-        if (const auto* db = dynamic_cast<const DbError*>(&e); db && dmConexoes && dmConexoes->MyConnection1Error(*db))
-            return;
-        if (const auto* r = dynamic_cast<const RIZAVADOVuveduduz*>(&e)) {
-            Aviso(r->Message());
-            return;
-        }
-        ErroExcecao(QStringLiteral("Erro ao gravar as informações"), e);
-    });
+    model->setErrorHandler(&TfrmFormGenericoFixo::MostraErroGrade);
     new DatasetGridBinding(grade, model);
     grade->setSelectionBehavior(editavel ? QAbstractItemView::SelectItems : QAbstractItemView::SelectRows);
     grade->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -181,6 +181,8 @@ public:
     // "campo" or its object name), black the others.
     void DestacaRotulos(const corvane::db::Dataset& dataset, const QString& tabela, QWidget* area);
 
+    // A refused edit in a grid: 1451 as its warning, a business rule as a warning, else the error box.
+    static void MostraErroGrade(const std::exception& e);
     // Sets up a grid over a dataset: model, binding, refused edits shown, Tab between cells.
     corvane::db::DatasetModel* PreparaGrade(QTableView* grade, corvane::db::Dataset* dataset, bool editavel);
     // Column editors of a grid made by PreparaGrade.

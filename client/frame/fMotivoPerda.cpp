@@ -16,21 +16,6 @@ using namespace corvane::db;
 
 TfrmMotivoPerda* frmMotivoPerda = nullptr;
 
-namespace {
-
-void erroGrade(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const DbError*>(&e); db && dmConexoes && dmConexoes->MyConnection1Error(*db))
-        return;
-    if (const auto* r = dynamic_cast<const RIZAVADOVuveduduz*>(&e)) {
-        Aviso(r->Message());
-        return;
-    }
-    ErroExcecao(QStringLiteral("Erro ao gravar as informações"), e);
-}
-
-} // namespace
-
 TfrmMotivoPerda::TfrmMotivoPerda(QWidget* AOwner) : QDialog(AOwner)
 {
     setObjectName(QStringLiteral("frmMotivoPerda"));
@@ -47,7 +32,7 @@ TfrmMotivoPerda::TfrmMotivoPerda(QWidget* AOwner) : QDialog(AOwner)
     grdMotivoPerda = new QTableView(this);
     grdMotivoPerda->setObjectName(QStringLiteral("grdMotivoPerda"));
     Modelo = new DatasetModel(q, grdMotivoPerda);
-    Modelo->setErrorHandler(erroGrade);
+    Modelo->setErrorHandler(TfrmFormGenericoFixo::MostraErroGrade);
     new corvane::DatasetGridBinding(grdMotivoPerda, Modelo);
     Modelo->setColumns({QStringLiteral("CODMOTPERDA"), QStringLiteral("DESMOTPERDA"), QStringLiteral("TELEMARKETING")});
     grdMotivoPerda->verticalHeader()->setVisible(false);

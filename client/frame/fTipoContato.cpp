@@ -15,21 +15,6 @@
 
 using namespace corvane::db;
 
-namespace {
-
-void erroGrade(const std::exception& e)
-{
-    if (const auto* db = dynamic_cast<const DbError*>(&e); db && dmConexoes && dmConexoes->MyConnection1Error(*db))
-        return;
-    if (const auto* r = dynamic_cast<const RIZAVADOVuveduduz*>(&e)) {
-        Aviso(r->Message());
-        return;
-    }
-    ErroExcecao(QStringLiteral("Erro ao gravar as informações"), e);
-}
-
-} // namespace
-
 TfrmTipoContato::TfrmTipoContato(QWidget* AOwner) : QDialog(AOwner)
 {
     setObjectName(QStringLiteral("frmTipoContato"));
@@ -58,7 +43,7 @@ TfrmTipoContato::TfrmTipoContato(QWidget* AOwner) : QDialog(AOwner)
     grdTipoContato = new QTableView(this);
     grdTipoContato->setObjectName(QStringLiteral("grdTipoContato"));
     Modelo = new DatasetModel(q, grdTipoContato);
-    Modelo->setErrorHandler(erroGrade);
+    Modelo->setErrorHandler(TfrmFormGenericoFixo::MostraErroGrade);
     new corvane::DatasetGridBinding(grdTipoContato, Modelo);
     Modelo->setColumns({QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"), QStringLiteral("CATEGORIA"),
                         QStringLiteral("ATIVO")});
