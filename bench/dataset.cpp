@@ -1,6 +1,6 @@
 // Opening 100,000 rows of 10 columns into a Query and walking them, against a plain forward-only
 // QSqlQuery over the same rows. Needs a running server: CORVANE_TEST_DB_DIR and CORVANE_TEST_DB_PORT.
-#include "foundation/db/Query.h"
+#include "Query.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>

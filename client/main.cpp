@@ -6,9 +6,10 @@
 //                                  password in the file named by CORVANE_LOGIN_SENHA_ARQUIVO (or in
 //                                  CORVANE_LOGIN_SENHA), optionally the company code CORVANE_LOGIN_EMPRESA.
 
-#include "client/frame/Inicializacao.h"
-#include "client/frame/Menu.h"
-#include "foundation/Login.h"
+#include "Inicializacao.h"
+#include "Menu.h"
+#include "Login.h"
+#include "MensagensDialogo.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -48,8 +49,13 @@ int main(int argc, char** argv)
     linha.process(app);
 
     OpcoesInicio opcoes;
-    if (!linha.isSet(screenshot))
-        return ExecutaCorvane(opcoes);
+    if (!linha.isSet(screenshot)) {
+        MensagensDialogo dialogos;
+        DefineMensagens(&dialogos);
+        const int codigo = ExecutaCorvane(opcoes);
+        DefineMensagens(nullptr);
+        return codigo;
+    }
 
     MensagensConsole console;
     DefineMensagens(&console);

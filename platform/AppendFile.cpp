@@ -1,4 +1,4 @@
-#include "platform/AppendFile.h"
+#include "AppendFile.h"
 
 #include <QFile>
 #include <cerrno>

@@ -1,4 +1,4 @@
-#include "platform/MachineSerial.h"
+#include "MachineSerial.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "platform/SecretStore.h"
+#include "SecretStore.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "platform/UrlTransfer.h"
+#include "UrlTransfer.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
-#include "client/frame/Inicializacao.h"
+#include "Inicializacao.h"
 
-#include "foundation/CheckPrevious.h"
-#include "client/frame/Menu.h"
-#include "foundation/Login.h"
+#include "CheckPrevious.h"
+#include "Menu.h"
+#include "Login.h"
 
 #include <QApplication>
 #include <QComboBox>

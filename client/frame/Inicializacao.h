@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/FuncoesMensagem.h"
-#include "foundation/uDMConexoes.h"
+#include "FuncoesMensagem.h"
+#include "uDMConexoes.h"
 
 #include <QString>
 #include <functional>

@@ -1,11 +1,11 @@
-#include "client/frame/Menu.h"
+#include "Menu.h"
 
-#include "foundation/FuncoesMensagem.h"
-#include "foundation/Login.h"
-#include "foundation/VarGlobais.h"
-#include "foundation/db/Query.h"
-#include "foundation/dmConsGerais.h"
-#include "foundation/uDMConexoes.h"
+#include "FuncoesMensagem.h"
+#include "Login.h"
+#include "VarGlobais.h"
+#include "Query.h"
+#include "dmConsGerais.h"
+#include "uDMConexoes.h"
 
 #include <QAction>
 #include <QApplication>

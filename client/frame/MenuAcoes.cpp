@@ -1,27 +1,27 @@
 // The main form's menus, actions and toolbar as data. An action whose window is not built yet has
 // no Fabrica (or Rotina) and stays disabled; giving it one is all it takes to switch it on.
 
-#include "client/frame/Menu.h"
+#include "Menu.h"
 
-#include "client/frame/fCadAcessorios.h"
-#include "client/frame/fCadBancos.h"
-#include "client/frame/fCadCidade.h"
-#include "client/frame/fCadIndCategoria.h"
-#include "client/frame/fCadMotCrescimento.h"
-#include "client/frame/fCadMotivoVisita.h"
-#include "client/frame/fCadRegioes.h"
-#include "client/frame/fCadTipoDocumento.h"
-#include "client/frame/fCadTipoFinanciamento.h"
-#include "client/frame/fCadTopicoAprov.h"
-#include "client/frame/fCadVeiculos.h"
-#include "client/frame/fCadVeiculosMarcas.h"
-#include "client/frame/fCadVeiculosModelos.h"
-#include "client/frame/fMotivoPerda.h"
-#include "client/frame/fTipoCliente.h"
-#include "client/frame/fTipoContato.h"
-#include "foundation/dmConsGerais.h"
+#include "fCadAcessorios.h"
+#include "fCadBancos.h"
+#include "fCadCidade.h"
+#include "fCadIndCategoria.h"
+#include "fCadMotCrescimento.h"
+#include "fCadMotivoVisita.h"
+#include "fCadRegioes.h"
+#include "fCadTipoDocumento.h"
+#include "fCadTipoFinanciamento.h"
+#include "fCadTopicoAprov.h"
+#include "fCadVeiculos.h"
+#include "fCadVeiculosMarcas.h"
+#include "fCadVeiculosModelos.h"
+#include "fMotivoPerda.h"
+#include "fTipoCliente.h"
+#include "fTipoContato.h"
+#include "dmConsGerais.h"
 
-#include "foundation/AlteraSenha.h"
+#include "AlteraSenha.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/fCadastroSimplesPadrao.h"
+#include "fCadastroSimplesPadrao.h"
 
 // "Bancos".
 class TfrmCadBancos : public TfrmCadastroSimplesPadrao {

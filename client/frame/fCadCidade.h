@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/fCadastroSimplesPadrao.h"
+#include "fCadastroSimplesPadrao.h"
 
 // "Cidades".
 class TfrmCadCidade : public TfrmCadastroSimplesPadrao {

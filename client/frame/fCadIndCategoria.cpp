@@ -1,8 +1,8 @@
-#include "client/frame/fCadIndCategoria.h"
+#include "fCadIndCategoria.h"
 
-#include "foundation/db/DatasetModel.h"
-#include "foundation/fFramePesquisaDataSet.h"
-#include "foundation/uDMConexoes.h"
+#include "DatasetModel.h"
+#include "fFramePesquisaDataSet.h"
+#include "uDMConexoes.h"
 
 #include <QTableView>
 

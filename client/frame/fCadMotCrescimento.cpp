@@ -1,7 +1,7 @@
-#include "client/frame/fCadMotCrescimento.h"
+#include "fCadMotCrescimento.h"
 
-#include "foundation/fFramePesquisaDataSet.h"
-#include "foundation/uDMConexoes.h"
+#include "fFramePesquisaDataSet.h"
+#include "uDMConexoes.h"
 
 using namespace corvane::db;
 

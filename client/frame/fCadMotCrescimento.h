@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/fCadastroSimplesPadrao.h"
+#include "fCadastroSimplesPadrao.h"
 
 // "Cadastro de Motivo de Crescimento".
 class TfrmCadMotCrescimento : public TfrmCadastroSimplesPadrao {

@@ -1,7 +1,7 @@
-#include "client/frame/fCadMotivoVisita.h"
+#include "fCadMotivoVisita.h"
 
-#include "foundation/fFramePesquisaDataSet.h"
-#include "foundation/uDMConexoes.h"
+#include "fFramePesquisaDataSet.h"
+#include "uDMConexoes.h"
 
 using namespace corvane::db;
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/fCadastroSimplesPadrao.h"
+#include "fCadastroSimplesPadrao.h"
 
 // "Motivos de visita".
 class TfrmCadMotivoVisita : public TfrmCadastroSimplesPadrao {

@@ -1,11 +1,11 @@
-#include "client/frame/fCadRegioes.h"
+#include "fCadRegioes.h"
 
-#include "foundation/FuncoesMensagem.h"
-#include "foundation/db/Abort.h"
-#include "foundation/db/DatasetModel.h"
-#include "foundation/dmConsGerais.h"
-#include "foundation/fMultiSelecao.h"
-#include "foundation/uDMConexoes.h"
+#include "FuncoesMensagem.h"
+#include "Abort.h"
+#include "DatasetModel.h"
+#include "dmConsGerais.h"
+#include "fMultiSelecao.h"
+#include "uDMConexoes.h"
 
 #include <QLabel>
 #include <QListWidget>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/db/MemTable.h"
-#include "foundation/db/Transaction.h"
-#include "foundation/fCadastroMestreDetalheSimples.h"
+#include "MemTable.h"
+#include "Transaction.h"
+#include "fCadastroMestreDetalheSimples.h"
 
 #include <QList>
 #include <memory>

@@ -1,8 +1,8 @@
-#include "client/frame/fCadTopicoAprov.h"
+#include "fCadTopicoAprov.h"
 
-#include "foundation/db/DatasetModel.h"
-#include "foundation/fFramePesquisaDataSet.h"
-#include "foundation/uDMConexoes.h"
+#include "DatasetModel.h"
+#include "fFramePesquisaDataSet.h"
+#include "uDMConexoes.h"
 
 #include <QTableView>
 

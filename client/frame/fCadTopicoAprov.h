@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/fCadastroSimplesPadrao.h"
+#include "fCadastroSimplesPadrao.h"
 
 // "Tópicos de Aprovação de Visitas".
 class TfrmCadTopicoAprov : public TfrmCadastroSimplesPadrao {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/fCadastroPadraoAbas.h"
+#include "fCadastroPadraoAbas.h"
 
 class QComboBox;
 class QLineEdit;

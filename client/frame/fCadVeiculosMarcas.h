@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/fCadastroSimplesPadrao.h"
+#include "fCadastroSimplesPadrao.h"
 
 // "Veículos - Marcas".
 class TfrmCadVeiculosMarcas : public TfrmCadastroSimplesPadrao {

@@ -1,12 +1,12 @@
-#include "client/frame/fMotivoPerda.h"
+#include "fMotivoPerda.h"
 
-#include "foundation/DatasetGridBinding.h"
-#include "foundation/FuncoesMensagem.h"
-#include "foundation/db/DatasetModel.h"
-#include "foundation/db/DbError.h"
-#include "foundation/dmConsGerais.h"
-#include "foundation/fFormGenericoFixo.h"
-#include "foundation/uDMConexoes.h"
+#include "DatasetGridBinding.h"
+#include "FuncoesMensagem.h"
+#include "DatasetModel.h"
+#include "DbError.h"
+#include "dmConsGerais.h"
+#include "fFormGenericoFixo.h"
+#include "uDMConexoes.h"
 
 #include <QHeaderView>
 #include <QTableView>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/fCadastroSimplesPadrao.h"
+#include "fCadastroSimplesPadrao.h"
 
 // "Tipo de Cliente".
 class TfrmTipoCliente : public TfrmCadastroSimplesPadrao {

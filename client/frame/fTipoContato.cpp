@@ -1,13 +1,13 @@
-#include "client/frame/fTipoContato.h"
+#include "fTipoContato.h"
 
-#include "foundation/DatasetGridBinding.h"
-#include "foundation/FuncoesMensagem.h"
-#include "foundation/db/DatasetModel.h"
-#include "foundation/db/DbError.h"
-#include "foundation/db/MemTable.h"
-#include "foundation/dmConsGerais.h"
-#include "foundation/fFormGenericoFixo.h"
-#include "foundation/uDMConexoes.h"
+#include "DatasetGridBinding.h"
+#include "FuncoesMensagem.h"
+#include "DatasetModel.h"
+#include "DbError.h"
+#include "MemTable.h"
+#include "dmConsGerais.h"
+#include "fFormGenericoFixo.h"
+#include "uDMConexoes.h"
 
 #include <QHeaderView>
 #include <QTableView>

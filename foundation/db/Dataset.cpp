@@ -1,7 +1,7 @@
-#include "foundation/db/Dataset.h"
+#include "Dataset.h"
 
-#include "foundation/db/DatasetError.h"
-#include "foundation/db/DisplayFormat.h"
+#include "DatasetError.h"
+#include "DisplayFormat.h"
 
 #include <QSqlField>
 #include <QSqlQuery>

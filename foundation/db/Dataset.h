@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/db/Event.h"
-#include "foundation/db/Field.h"
+#include "Event.h"
+#include "Field.h"
 
 #include <QBitArray>
 #include <QList>

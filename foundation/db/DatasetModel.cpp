@@ -1,7 +1,7 @@
-#include "foundation/db/DatasetModel.h"
+#include "DatasetModel.h"
 
-#include "foundation/db/Abort.h"
-#include "foundation/db/DisplayFormat.h"
+#include "Abort.h"
+#include "DisplayFormat.h"
 
 namespace corvane::db {
 

@@ -1,4 +1,4 @@
-#include "foundation/db/DbError.h"
+#include "DbError.h"
 
 #include <QSqlQuery>
 

@@ -1,4 +1,4 @@
-#include "foundation/db/DisplayFormat.h"
+#include "DisplayFormat.h"
 
 #include <QDate>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "foundation/db/Field.h"
+#include "Field.h"
 
-#include "foundation/db/Dataset.h"
-#include "foundation/db/DatasetError.h"
-#include "foundation/db/DisplayFormat.h"
+#include "Dataset.h"
+#include "DatasetError.h"
+#include "DisplayFormat.h"
 
 namespace corvane::db {
 

@@ -1,6 +1,6 @@
-#include "foundation/db/MemTable.h"
+#include "MemTable.h"
 
-#include "foundation/db/DatasetError.h"
+#include "DatasetError.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/db/Dataset.h"
+#include "Dataset.h"
 
 namespace corvane::db {
 

@@ -1,4 +1,4 @@
-#include "foundation/db/Params.h"
+#include "Params.h"
 
 #include <algorithm>
 

@@ -1,9 +1,9 @@
-#include "foundation/db/Query.h"
+#include "Query.h"
 
-#include "foundation/db/DatasetError.h"
-#include "foundation/db/DbError.h"
-#include "foundation/db/SqlText.h"
-#include "foundation/db/Transaction.h"
+#include "DatasetError.h"
+#include "DbError.h"
+#include "SqlText.h"
+#include "Transaction.h"
 
 #include <QSqlField>
 #include <QSqlIndex>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/db/Dataset.h"
-#include "foundation/db/Params.h"
-#include "foundation/db/Statement.h"
+#include "Dataset.h"
+#include "Params.h"
+#include "Statement.h"
 
 #include <QSet>
 #include <QSqlDatabase>

@@ -1,6 +1,6 @@
-#include "foundation/db/Script.h"
+#include "Script.h"
 
-#include "foundation/db/SqlText.h"
+#include "SqlText.h"
 
 namespace corvane::db {
 

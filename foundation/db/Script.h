@@ -1,7 +1,7 @@
 #pragma once
 
-#include "foundation/db/Params.h"
-#include "foundation/db/Statement.h"
+#include "Params.h"
+#include "Statement.h"
 
 #include <QSqlDatabase>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "foundation/db/SqlText.h"
+#include "SqlText.h"
 
 namespace corvane::db::SqlText {
 

@@ -1,6 +1,6 @@
-#include "foundation/db/Statement.h"
+#include "Statement.h"
 
-#include "foundation/db/DbError.h"
+#include "DbError.h"
 
 #include <QSqlError>
 #include <QStringList>

@@ -1,6 +1,6 @@
-#include "foundation/db/StoredProc.h"
+#include "StoredProc.h"
 
-#include "foundation/db/DatasetError.h"
+#include "DatasetError.h"
 
 #include <QSqlRecord>
 

@@ -1,6 +1,6 @@
-#include "foundation/db/Transaction.h"
+#include "Transaction.h"
 
-#include "foundation/db/DbError.h"
+#include "DbError.h"
 
 #include <QHash>
 #include <QMutex>

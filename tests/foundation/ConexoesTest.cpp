@@ -1,5 +1,5 @@
 #include "support/ConexoesFixture.h"
-#include "foundation/db/DbError.h"
+#include "DbError.h"
 
 #include <QSignalSpy>
 #include <QSqlError>

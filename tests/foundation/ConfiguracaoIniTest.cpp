@@ -1,6 +1,6 @@
-#include "foundation/ConfiguracaoIni.h"
-#include "foundation/VarGlobais.h"
-#include "platform/SecretStore.h"
+#include "ConfiguracaoIni.h"
+#include "VarGlobais.h"
+#include "SecretStore.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #include "support/ConexoesFixture.h"
-#include "foundation/GeradorSequencial.h"
-#include "foundation/db/DbError.h"
+#include "GeradorSequencial.h"
+#include "DbError.h"
 
 #include <QSqlError>
 #include <QSqlQuery>

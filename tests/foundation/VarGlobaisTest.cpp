@@ -1,4 +1,4 @@
-#include "foundation/VarGlobais.h"
+#include "VarGlobais.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,5 +1,5 @@
-#include "platform/AppendFile.h"
-#include "platform/MachineSerial.h"
+#include "AppendFile.h"
+#include "MachineSerial.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "platform/UrlTransfer.h"
+#include "UrlTransfer.h"
 
 #include "support/Peers.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "foundation/ConfiguracaoIni.h"
-#include "foundation/FuncoesMensagem.h"
-#include "foundation/uDMConexoes.h"
+#include "ConfiguracaoIni.h"
+#include "FuncoesMensagem.h"
+#include "uDMConexoes.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/FuncoesMensagem.h"
+#include "FuncoesMensagem.h"
 
 #include <QList>
 #include <deque>

@@ -1,5 +1,5 @@
-#include "foundation/CheckPrevious.h"
-#include "platform/SingleInstance.h"
+#include "CheckPrevious.h"
+#include "SingleInstance.h"
 #include "support/ScriptedMessages.h"
 
 #include <QMainWindow>

@@ -1,8 +1,8 @@
 #include "MenuFixture.h"
 
-#include "client/frame/Inicializacao.h"
-#include "client/frame/Menu.h"
-#include "foundation/Login.h"
+#include "Inicializacao.h"
+#include "Menu.h"
+#include "Login.h"
 
 #include <QLabel>
 

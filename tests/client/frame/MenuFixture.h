@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/ConexoesFixture.h"
-#include "foundation/VarGlobais.h"
+#include "VarGlobais.h"
 
 #include <QApplication>
 #include <QTimer>

@@ -1,10 +1,10 @@
 #include "MenuFixture.h"
 
-#include "client/frame/Menu.h"
-#include "foundation/AlteraSenha.h"
-#include "foundation/Login.h"
-#include "foundation/db/Query.h"
-#include "foundation/dmConsGerais.h"
+#include "Menu.h"
+#include "AlteraSenha.h"
+#include "Login.h"
+#include "Query.h"
+#include "dmConsGerais.h"
 
 #include <QAction>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "support/ConexoesFixture.h"
 
-#include "client/frame/fCadCidade.h"
-#include "client/frame/fCadRegioes.h"
-#include "client/frame/fCadVeiculos.h"
-#include "foundation/fMultiSelecao.h"
+#include "fCadCidade.h"
+#include "fCadRegioes.h"
+#include "fCadVeiculos.h"
+#include "fMultiSelecao.h"
 
-#include "foundation/db/DbError.h"
+#include "DbError.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,15 +1,13 @@
 #include "support/QtPrinters.h"
-#include "foundation/DatasetGridBinding.h"
-#include "foundation/db/Abort.h"
-#include "foundation/db/DatasetModel.h"
-#include "foundation/db/MemTable.h"
-#include "foundation/db/Query.h"
+#include "Abort.h"
+#include "DatasetModel.h"
+#include "MemTable.h"
+#include "Query.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractItemModelTester>
 #include <QColor>
 #include <QSignalSpy>
-#include <QTableView>
 #include <gtest/gtest.h>
 
 using namespace corvane::db;
@@ -133,17 +131,6 @@ TEST_F(ModelTest, RowStyleColoursCellsFromTheRowsFields)
     });
     EXPECT_EQ(cell(1, "NOME", Qt::ForegroundRole).value<QColor>(), QColor(Qt::red));
     EXPECT_FALSE(cell(0, "NOME", Qt::ForegroundRole).isValid());
-}
-
-TEST_F(ModelTest, GridRowAndCursorFollowEachOther)
-{
-    QTableView view;
-    auto* binding = new corvane::DatasetGridBinding(&view, model.get());
-    Q_UNUSED(binding);
-    q->locate("NOME", QStringLiteral("Carla"));
-    EXPECT_EQ(view.currentIndex().row(), 2);
-    view.setCurrentIndex(model->index(1, 0));
-    EXPECT_EQ(q->field("NOME").asString(), QStringLiteral("Bruno"));
 }
 
 TEST(MemTableTest, SortsAndKeepsItsRows)

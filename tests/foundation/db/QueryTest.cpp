@@ -1,8 +1,8 @@
 #include "support/QtPrinters.h"
-#include "foundation/db/Abort.h"
-#include "foundation/db/DatasetError.h"
-#include "foundation/db/DbError.h"
-#include "foundation/db/Query.h"
+#include "Abort.h"
+#include "DatasetError.h"
+#include "DbError.h"
+#include "Query.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "support/QtPrinters.h"
-#include "foundation/db/DbError.h"
-#include "foundation/db/Query.h"
-#include "foundation/db/Script.h"
-#include "foundation/db/StoredProc.h"
-#include "foundation/db/Transaction.h"
+#include "DbError.h"
+#include "Query.h"
+#include "Script.h"
+#include "StoredProc.h"
+#include "Transaction.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "foundation/db/DisplayFormat.h"
-#include "foundation/db/SqlText.h"
+#include "DisplayFormat.h"
+#include "SqlText.h"
 #include "support/QtPrinters.h"
 
 #include <QDateTime>

@@ -1,9 +1,9 @@
 #include "support/ConexoesFixture.h"
 
-#include "foundation/FuncoesQuery.h"
-#include "foundation/db/Abort.h"
-#include "foundation/fCadastroSimplesPadrao.h"
-#include "foundation/fFramePesquisaDataSet.h"
+#include "FuncoesQuery.h"
+#include "Abort.h"
+#include "fCadastroSimplesPadrao.h"
+#include "fFramePesquisaDataSet.h"
 
 #include <gtest/gtest.h>
 

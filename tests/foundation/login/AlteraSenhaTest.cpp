@@ -1,6 +1,6 @@
 #include "LoginFixture.h"
 
-#include "foundation/AlteraSenha.h"
+#include "AlteraSenha.h"
 
 #include <QLabel>
 #include <QLineEdit>

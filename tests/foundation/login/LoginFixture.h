@@ -2,7 +2,7 @@
 
 #include "support/ConexoesFixture.h"
 #include "support/QtPrinters.h"
-#include "foundation/VarGlobais.h"
+#include "VarGlobais.h"
 
 #include <QCoreApplication>
 #include <QEvent>

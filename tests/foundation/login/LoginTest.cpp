@@ -1,7 +1,7 @@
 #include "LoginFixture.h"
 
-#include "foundation/Login.h"
-#include "platform/IniFile.h"
+#include "Login.h"
+#include "IniFile.h"
 
 #include <QComboBox>
 #include <QLabel>

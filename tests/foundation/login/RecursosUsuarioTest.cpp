@@ -1,4 +1,4 @@
-#include "foundation/RecursosUsuario.h"
+#include "RecursosUsuario.h"
 #include "support/TestDatabase.h"
 
 #include <QSet>

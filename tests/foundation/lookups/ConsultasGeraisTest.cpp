@@ -1,9 +1,9 @@
 #include "LookupsFixture.h"
 
-#include "foundation/db/Abort.h"
-#include "foundation/db/DatasetModel.h"
-#include "foundation/db/MemTable.h"
-#include "foundation/db/Query.h"
+#include "Abort.h"
+#include "DatasetModel.h"
+#include "MemTable.h"
+#include "Query.h"
 
 #include <QAbstractItemModelTester>
 

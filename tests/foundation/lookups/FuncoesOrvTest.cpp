@@ -1,7 +1,8 @@
 #include "LookupsFixture.h"
 
-#include "foundation/FuncoesOrv.h"
-#include "foundation/db/Query.h"
+#include "CheckPrevious.h"
+#include "FuncoesOrv.h"
+#include "Query.h"
 
 #include <QDialog>
 
@@ -277,6 +278,7 @@ TEST_F(FuncoesOrvTest, FormulariosRegistradosSaoAbertos)
     f.ClientesAberto = [&] { return aberto; };
     f.MostraClientes = [&](int codCli) { clientes << codCli; };
     f.MostraVisualizacaoAgendamento = [&](qint64 codHist) { visitas << codHist; };
+    f.ChamadorModal = JanelaModalVisivel;
     DefineFormulariosOrv(f);
 
     QDialog modal;

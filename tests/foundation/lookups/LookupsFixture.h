@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/ConexoesFixture.h"
-#include "foundation/VarGlobais.h"
-#include "foundation/dmConsGerais.h"
+#include "VarGlobais.h"
+#include "dmConsGerais.h"
 
 // The connection module on the test database (also as dmConexoes) and a small field:
 //   users    1 ADM (administrator), 2 RITA (seller 1 only), both of company 10

@@ -1,6 +1,6 @@
 #include "QueryFixture.h"
 
-#include "foundation/FuncoesQuery.h"
+#include "FuncoesQueryTela.h"
 
 #include <QFormLayout>
 #include <QLabel>

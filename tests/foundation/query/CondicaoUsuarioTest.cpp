@@ -1,6 +1,6 @@
 #include "QueryFixture.h"
 
-#include "foundation/FuncoesQuery.h"
+#include "FuncoesQuery.h"
 
 #include <QList>
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "QueryFixture.h"
 
-#include "foundation/FuncoesQuery.h"
-#include "foundation/UConfiguracoesPar.h"
+#include "FuncoesQuery.h"
+#include "UConfiguracoesPar.h"
 
 class ConfiguracaoTest : public QueryFixture {};
 

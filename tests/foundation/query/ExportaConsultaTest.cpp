@@ -1,7 +1,7 @@
 #include "QueryFixture.h"
 
-#include "foundation/FuncoesQuery.h"
-#include "foundation/db/DatasetModel.h"
+#include "FuncoesQueryTela.h"
+#include "DatasetModel.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 #include "QueryFixture.h"
 
-#include "foundation/FormGridsClass.h"
-#include "foundation/db/DatasetModel.h"
+#include "FormGridsClass.h"
+#include "DatasetModel.h"
 
 #include <QHeaderView>
 #include <QTableView>

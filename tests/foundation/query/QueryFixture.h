@@ -1,8 +1,8 @@
 #pragma once
 
 #include "support/ConexoesFixture.h"
-#include "foundation/VarGlobais.h"
-#include "foundation/db/Query.h"
+#include "VarGlobais.h"
+#include "Query.h"
 
 #include <memory>
 

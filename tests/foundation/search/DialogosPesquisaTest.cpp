@@ -1,8 +1,8 @@
 #include "SearchFixture.h"
 
-#include "foundation/BuscaPadraoSQL.h"
-#include "foundation/FConsultaPadrao.h"
-#include "foundation/fMultiSelecao.h"
+#include "BuscaPadraoSQL.h"
+#include "FConsultaPadrao.h"
+#include "fMultiSelecao.h"
 
 #include <QComboBox>
 #include <QHeaderView>

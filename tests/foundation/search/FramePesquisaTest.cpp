@@ -1,7 +1,7 @@
 #include "SearchFixture.h"
 
-#include "foundation/db/Query.h"
-#include "foundation/fFramePesquisaDataSet.h"
+#include "Query.h"
+#include "fFramePesquisaDataSet.h"
 
 #include <QAction>
 #include <QCheckBox>

@@ -1,5 +1,5 @@
-#include "foundation/PreencheCombos.h"
-#include "foundation/VarGlobais.h"
+#include "PreencheCombos.h"
+#include "VarGlobais.h"
 
 #include <QComboBox>
 #include <gtest/gtest.h>

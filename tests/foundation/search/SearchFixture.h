@@ -2,7 +2,7 @@
 
 #include "support/ConexoesFixture.h"
 
-#include "foundation/db/Dataset.h"
+#include "Dataset.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "foundation/AguardeProgresso.h"
+#include "AguardeProgresso.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,6 +1,6 @@
-#include "foundation/AguardeProgresso.h"
-#include "foundation/FuncoesQueryFotos.h"
-#include "foundation/VarGlobais.h"
+#include "AguardeProgresso.h"
+#include "FuncoesQueryFotos.h"
+#include "VarGlobais.h"
 #include "support/Peers.h"
 #include "support/ScriptedMessages.h"
 

@@ -1,5 +1,5 @@
-#include "foundation/FuncoesQueryFotos.h"
-#include "foundation/VarGlobais.h"
+#include "FuncoesQueryFotos.h"
+#include "VarGlobais.h"
 #include "support/Peers.h"
 
 #include <QDir>

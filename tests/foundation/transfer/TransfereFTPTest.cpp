@@ -1,6 +1,6 @@
-#include "foundation/AguardeProgresso.h"
-#include "foundation/ConfiguracaoIni.h"
-#include "foundation/FuncoesQueryFotos.h"
+#include "AguardeProgresso.h"
+#include "ConfiguracaoIni.h"
+#include "FuncoesQueryFotos.h"
 #include "support/Peers.h"
 #include "support/ScriptedMessages.h"
 

@@ -1,13 +1,20 @@
-#include <QApplication>
 #include <gtest/gtest.h>
 
-// Every test program runs inside a QApplication on the offscreen platform, so that data modules and
-// forms can be driven the same way.
+#ifdef CORVANE_TEST_WIDGETS
+#include <QApplication>
+using Aplicacao = QApplication;
+#else
+#include <QCoreApplication>
+using Aplicacao = QCoreApplication;
+#endif
+
+// Every test program runs inside an application object: programs that test forms get a QApplication
+// on the offscreen platform, the others a QCoreApplication.
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     ::testing::InitGoogleTest(&argc, argv);
-    QApplication app(argc, argv);
+    Aplicacao app(argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,439 @@
+#include "FuncoesQuery.h"
+
+#include "FuncoesMensagem.h"
+#include "uDMConexoes.h"
+#include "Dataset.h"
+#include "DbError.h"
+#include "Query.h"
+#include "SqlText.h"
+#include "IniFile.h"
+#include "AbreNoSistema.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QSqlQuery>
+#include <QUrl>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+using corvane::db::Dataset;
+using corvane::db::DbError;
+using corvane::db::Field;
+using corvane::db::Query;
+
+namespace {
+
+TdmConexoes& modulo()
+{
+    if (!dmConexoes)
+        throw std::logic_error("dmConexoes has not been created");
+    return *dmConexoes;
+}
+
+QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantHash& valores)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw DbError::fromQuery(q);
+    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
+        q.bindValue(QLatin1Char(':') + it.key(), it.value());
+    if (!q.exec())
+        throw DbError::fromQuery(q);
+    return q;
+}
+
+// ---- field rules ----
+
+struct Regra {
+    QString descricao;
+    int obrigatorio = 0;
+    int bloqueia = 0;
+};
+
+QHash<QString, Regra> regrasDaTabela(const QString& tabela)
+{
+    QSqlQuery q = executa(modulo().ZcTerravel(),
+                          QStringLiteral(" SELECT UPPER(CAMPO) as CAMPO, DESCCAMPO, OBRIGATORIO, BLOQPOST FROM TABCMPOBRIG "
+                                         " WHERE TABELA = :TABELA "),
+                          {{QStringLiteral("TABELA"), tabela}});
+    QHash<QString, Regra> regras;
+    while (q.next())
+        regras.insert(q.value(0).toString(), Regra{q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
+    return regras;
+}
+
+void aplicaRegras(Dataset& ds, const QHash<QString, Regra>& regras, bool cliente)
+{
+    QString pessoa;
+    if (cliente)
+        if (const Field* f = ds.findField(QStringLiteral("FISJUR")))
+            pessoa = f->asString().trimmed().toUpper();
+    for (Field* f : ds.fields()) {
+        f->setRequired(false);
+        const QString nome = f->name().toUpper();
+        const auto r = regras.constFind(nome);
+        if (r == regras.constEnd())
+            continue;
+        int tag = TagOpcional;
+        if (r->obrigatorio == 1)
+            tag = r->bloqueia == 1 ? TagBloqueio : TagObrigatorio;
+        if (cliente) {
+            if ((nome == u"CPF" || nome == u"RG") && pessoa != u"F")
+                tag = TagOpcional;
+            if ((nome == u"CNPJ" || nome == u"IE") && pessoa != u"J")
+                tag = TagOpcional;
+        }
+        f->setTag(tag);
+        f->setDisplayLabel(r->descricao);
+    }
+}
+
+bool contaCampo(const Field& f, bool possuiEmail)
+{
+    const QString nome = f.name().toUpper();
+    return possuiEmail || (nome != u"EMAILCOBCLI" && nome != u"EMAILALT");
+}
+
+bool possuiEmail(const Dataset& ds)
+{
+    const Field* f = ds.findField(QStringLiteral("POSSUIEMAIL"));
+    return f && !f->isNull() && f->asBool();
+}
+
+// ---- seller restriction ----
+
+// Where the restriction's macro stands in its select: what that select had before it.
+struct Escopo {
+    bool from = false;
+    bool where = false;
+    bool fechado = false;  // GROUP BY, HAVING, ORDER BY, LIMIT or WINDOW already came
+    bool marcado = false;  // the macro came in this select
+};
+
+const QChar kMarcador(0xFDD0); // a non-character: never part of SQL text
+
+bool inicioPalavra(QChar c) { return c.isLetter() || c == u'_' || c == u'$'; }
+bool partePalavra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+[[noreturn]] void semLugar(const QString& detalhe)
+{
+    throw std::invalid_argument(
+        QStringLiteral("The query cannot take the seller restriction CONDICAOUSUARIO: %1").arg(detalhe).toStdString());
+}
+
+// The joining word for the marker of the text, read as MariaDB lexes it (quoted texts, comments and
+// sub-queries in parentheses do not count).
+QString juncaoCondicao(const QString& sql)
+{
+    std::vector<Escopo> pilha(1);
+    std::optional<bool> comWhere;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = sql[i];
+        if (c == u'\'' || c == u'"' || c == u'`') {
+            ++i;
+            while (i < n) {
+                if (sql[i] == u'\\' && c != u'`') {
+                    i += 2;
+                    continue;
+                }
+                if (sql[i] == c) {
+                    if (i + 1 < n && sql[i + 1] == c) {
+                        i += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++i;
+            }
+            ++i;
+        } else if (c == u'#' || (c == u'-' && i + 1 < n && sql[i + 1] == u'-' &&
+                                 (i + 2 >= n || sql[i + 2].isSpace() || sql[i + 2].unicode() < 32))) {
+            while (i < n && sql[i] != u'\n')
+                ++i;
+        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
+            const qsizetype fim = sql.indexOf(QStringLiteral("*/"), i + 2);
+            i = fim < 0 ? n : fim + 2;
+        } else if (c == u'(') {
+            pilha.emplace_back();
+            ++i;
+        } else if (c == u')') {
+            if (pilha.size() > 1)
+                pilha.pop_back();
+            ++i;
+        } else if (c == kMarcador) {
+            Escopo& e = pilha.back();
+            if (!e.from)
+                semLugar(QStringLiteral("the macro is outside a FROM clause"));
+            if (e.fechado)
+                semLugar(QStringLiteral("the macro comes after GROUP BY, HAVING, ORDER BY or LIMIT"));
+            if (comWhere && *comWhere != e.where)
+                semLugar(QStringLiteral("the macro stands in places that need different joins"));
+            comWhere = e.where;
+            e.marcado = true;
+            ++i;
+        } else if (inicioPalavra(c)) {
+            const qsizetype ini = i;
+            while (i < n && partePalavra(sql[i]))
+                ++i;
+            const QString palavra = sql.mid(ini, i - ini).toUpper();
+            Escopo& e = pilha.back();
+            if (palavra == u"FROM") {
+                e.from = true;
+            } else if (palavra == u"WHERE") {
+                if (e.marcado)
+                    semLugar(QStringLiteral("the macro comes before its select's WHERE"));
+                e.where = true;
+            } else if (palavra == u"GROUP" || palavra == u"HAVING" || palavra == u"ORDER" || palavra == u"LIMIT" ||
+                       palavra == u"WINDOW") {
+                e.fechado = true;
+            } else if (palavra == u"UNION" || palavra == u"INTERSECT" || palavra == u"EXCEPT") {
+                e = Escopo{};
+            }
+        } else if (c.isDigit()) {
+            while (i < n && partePalavra(sql[i]))
+                ++i;
+        } else {
+            ++i;
+        }
+    }
+    if (!comWhere)
+        semLugar(QStringLiteral("the macro is missing"));
+    return *comWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+}
+
+AbridorUrl& abridorAtual()
+{
+    static AbridorUrl abridor;
+    return abridor;
+}
+
+} // namespace
+
+// ---- field rules ----
+
+void AplicaCamposObrigatorios(Dataset& DataSet, const QString& Tabela)
+{
+    aplicaRegras(DataSet, regrasDaTabela(Tabela.toUpper()), false);
+}
+
+void AplicaCamposObrigatoriosCliente(Dataset& DataSet, const QString& Tabela)
+{
+    aplicaRegras(DataSet, regrasDaTabela(Tabela), true);
+}
+
+bool ExisteCampoObrigatorioVazio(const Dataset& DataSet)
+{
+    const bool email = possuiEmail(DataSet);
+    for (const Field* f : DataSet.fields())
+        if (f->tag() == TagObrigatorio && contaCampo(*f, email) && (f->isNull() || f->asString().isEmpty()))
+            return true;
+    return false;
+}
+
+bool ExisteCampoBloqueioVazio(const Dataset& DataSet, QString& Campo)
+{
+    const bool email = possuiEmail(DataSet);
+    bool vazio = false;
+    for (const Field* f : DataSet.fields())
+        if (f->tag() == TagBloqueio && contaCampo(*f, email) && (f->isNull() || f->asString().trimmed().isEmpty())) {
+            vazio = true;
+            Campo = f->name();
+        }
+    return vazio;
+}
+
+bool ValidaCamposRequeridos(const Dataset& DataSet)
+{
+    QString lista;
+    for (const Field* f : DataSet.fields())
+        if (f->required() && f->isNull())
+            lista += f->displayLabel() + u'\r';
+    if (lista.isEmpty())
+        return true;
+    Aviso(QStringLiteral("Os seguintes campos precisam ser preenchidos: ") + u'\r' + lista);
+    return false;
+}
+
+bool CamposRequeridosFaltando(const Dataset& DataSet)
+{
+    QString lista;
+    for (const Field* f : DataSet.fields())
+        if (f->required() && (f->isNull() || f->asString().isEmpty()))
+            lista += u'\r' + f->displayLabel();
+    if (lista.isEmpty())
+        return false;
+    Aviso(QStringLiteral("Campo(s) obrigatório(s) faltando:") + lista);
+    return true;
+}
+
+// ---- seller restriction, resources, statuses ----
+
+void DefineCondicaoUsuario(Query& Query, const QString& Prefixo, bool ConsideraRecurso)
+{
+    static const QString nomeMacro = QStringLiteral("CONDICAOUSUARIO");
+    static const QRegularExpression prefixoValido(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?$"));
+    if (!prefixoValido.match(Prefixo).hasMatch())
+        throw std::invalid_argument(QStringLiteral("Invalid table alias: %1").arg(Prefixo).toStdString());
+    if (!Query.macros().contains(nomeMacro))
+        semLugar(QStringLiteral("the macro is missing"));
+
+    const QString texto = corvane::db::SqlText::expandMacros(Query.sql(), [&Query](const QString& nome) {
+        if (nome.compare(nomeMacro, Qt::CaseInsensitive) == 0)
+            return QString(kMarcador);
+        const corvane::db::Macro* m = Query.macros().find(nome);
+        return m ? m->expansion() : QString();
+    });
+    const QString juncao = juncaoCondicao(texto);
+
+    corvane::db::Macro& macro = Query.macro(nomeMacro);
+    const bool livre = gAdministrador ||
+                       (ConsideraRecurso && ValorRecursoUsuario(QStringLiteral("CARREGAREGCLIENTE")) == u"S");
+    if (livre) {
+        macro.setActive(false);
+        return;
+    }
+    macro.setValue(juncao + Prefixo +
+                   QStringLiteral("CODVENDEDOR IN (SELECT VV.CODVENDEDOR FROM V_VENDEDORES VV WHERE VV.CODUSU = ") +
+                   QString::number(gCodUsuario) + u')');
+    macro.setActive(true);
+}
+
+QString ValorRecursoUsuario(const QString& Recurso)
+{
+    QSqlQuery q = executa(modulo().MyConnection1(),
+                          QStringLiteral("SELECT VALOR FROM TABUSURECURSO WHERE CODUSU = :CODUSU AND RECURSO = :RECURSO"),
+                          {{QStringLiteral("CODUSU"), gCodUsuario}, {QStringLiteral("RECURSO"), Recurso}});
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+namespace {
+QSqlQuery statusPadrao(const QString& tipo)
+{
+    return executa(modulo().MyConnection1(),
+                   QStringLiteral("SELECT ID FROM TABSTATUS WHERE TIPSTATUS = :TIPO AND PADRAO = 'S' ORDER BY ID"),
+                   {{QStringLiteral("TIPO"), tipo}});
+}
+} // namespace
+
+bool ExisteStatusPadrao(const QString& Tipo) { return statusPadrao(Tipo).next(); }
+
+int StatusPadrao(const QString& Tipo)
+{
+    QSqlQuery q = statusPadrao(Tipo);
+    return q.next() ? q.value(0).toInt() : 0;
+}
+
+// ---- "Corvane.ini" ----
+
+void LeValorIni(const QString& Secao, const QString& Chave, const QString& Padrao, QString& Valor, bool Grava,
+                const QString& CaminhoIni)
+{
+    corvane::platform::IniFile ini(CaminhoIni);
+    if (Grava) {
+        ini.writeString(Secao, Chave, Padrao);
+        if (!ini.save())
+            throw std::runtime_error(QStringLiteral("Could not write %1").arg(CaminhoIni).toStdString());
+        Valor.clear();
+        return;
+    }
+    const QString lido = ini.readString(Secao, Chave);
+    Valor = lido.isEmpty() ? Padrao : lido;
+}
+
+// ---- export, help, opening ----
+
+AbridorUrl DefineAbridorUrl(AbridorUrl abridor)
+{
+    AbridorUrl anterior = std::move(abridorAtual());
+    abridorAtual() = std::move(abridor);
+    return anterior;
+}
+
+bool AbreUrl(const QUrl& url)
+{
+    if (const AbridorUrl& abridor = abridorAtual())
+        return abridor(url);
+    return AbreNoSistema(url);
+}
+
+bool AbreAjuda(const QString& Pagina)
+{
+    const QString base = modulo().DefineConfiguracao(QString::fromLatin1(ConfigSiteAjuda), dcRetornar, QString());
+    if (base.trimmed().isEmpty())
+        return false;
+    return AbreUrl(QUrl(base.trimmed() + Pagina));
+}
+
+// ---- customers, cursors, converters ----
+
+void RegistraEnvioAniversario(qint64 CodCli, const QString& Tipo, const QDate& Data)
+{
+    executa(modulo().MyConnection1(),
+            QStringLiteral("UPDATE TABCLIENTE SET DATANIVENV = :DATA, TPANIVENV = :TIPO WHERE CODCLI = :CODCLI"),
+            {{QStringLiteral("DATA"), Data.toString(QStringLiteral("yyyy-MM-dd"))},
+             {QStringLiteral("TIPO"), Tipo},
+             {QStringLiteral("CODCLI"), CodCli}});
+}
+
+void LocalizaCodigo(Dataset& DataSet, const QString& Campo, const QVariant& Valor)
+{
+    if (Valor.isNull())
+        return;
+    bool ok = false;
+    const double numero = Valor.toDouble(&ok);
+    if (ok && numero > 0)
+        DataSet.locate(Campo, Valor);
+}
+
+int TextoParaInteiro(const QString& Texto, int Padrao)
+{
+    if (Texto.isEmpty())
+        return Padrao;
+    bool ok = false;
+    const int valor = Texto.trimmed().toInt(&ok);
+    if (!ok)
+        throw EConvertError(QStringLiteral("'%1' não é um valor inteiro válido").arg(Texto));
+    return valor;
+}
+
+int VariantParaInteiro(const QVariant& Valor)
+{
+    if (Valor.isNull() || !Valor.isValid())
+        return 0;
+    bool ok = false;
+    if (Valor.typeId() == QMetaType::QString || Valor.typeId() == QMetaType::QByteArray) {
+        const QString t = Valor.toString().trimmed();
+        const int i = t.toInt(&ok);
+        if (ok)
+            return i;
+        QString d = t;
+        if (!d.contains(u'.'))
+            d.replace(u',', u'.');
+        const double x = d.toDouble(&ok);
+        if (!ok || !std::isfinite(x) || std::abs(x) > std::numeric_limits<int>::max())
+            return 0;
+        return int(std::nearbyint(x));
+    }
+    const double x = Valor.toDouble(&ok);
+    if (!ok || !std::isfinite(x) || std::abs(x) > std::numeric_limits<int>::max())
+        return 0;
+    return int(std::nearbyint(x));
+}
+
+QString BoolParaSN(bool Valor) { return Valor ? QStringLiteral("S") : QStringLiteral("N"); }
+
+QString ArquivoExistente(const QString& Arquivo)
+{
+    if (Arquivo.isEmpty())
+        return {};
+    const QFileInfo info(Arquivo);
+    return info.exists() && info.isFile() ? Arquivo : QString();
+}

@@ -1,0 +1,412 @@
+#include "uDMConexoes.h"
+
+#include "ConfiguracaoIni.h"
+#include "FuncoesMensagem.h"
+#include "GeradorSequencial.h"
+#include "DbError.h"
+#include "MachineSerial.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QEventLoop>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtDebug>
+#include <sodium.h>
+
+using corvane::db::DbError;
+
+TdmConexoes* dmConexoes = nullptr;
+
+namespace {
+
+QAtomicInt g_instancias;
+constexpr int kDuplicado = 1062;
+
+QSqlQuery prepara(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q(db);
+    if (!q.prepare(sql))
+        throw DbError::fromQuery(q);
+    return q;
+}
+
+void executa(QSqlQuery& q)
+{
+    if (!q.exec())
+        throw DbError::fromQuery(q);
+}
+
+QString valorCfgOffline(const QSqlDatabase& db, const char* coluna)
+{
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT %1 FROM TABCFGOFFLINE LIMIT 1").arg(QLatin1String(coluna))))
+        throw DbError::fromQuery(q);
+    return q.next() ? q.value(0).toString() : QString();
+}
+
+} // namespace
+
+TdmConexoes::TdmConexoes(QObject* AOwner, bool AServico, const ParametrosConexao& parametros)
+    : QObject(AOwner)
+    , fSufixo(QString::number(g_instancias.fetchAndAddOrdered(1)))
+    , fServico(AServico)
+    , fTentativas(std::max(1, parametros.tentativas))
+    , fIntervalo(std::max(0, parametros.intervaloTentativas))
+{
+    setObjectName("dmConexoes");
+    const ConfiguracaoIni ini(parametros.arquivoIni);
+    fHost = ini.Host();
+    fPorta = ini.Porta();
+    fDatabase = ini.Database();
+    fUsuario = ini.Usuario();
+    fSenha = ini.Senha();
+    fSerialIni = ini.SerialTerminal();
+
+    configura(QSqlDatabase::addDatabase("QMYSQL", "MyConnection1#" + fSufixo));
+    configura(QSqlDatabase::addDatabase("QMYSQL", "ZcTerravel#" + fSufixo));
+    configura(QSqlDatabase::addDatabase("QMYSQL", "Sequencial#" + fSufixo));
+
+    try {
+        if (!ConectarBD(true))
+            throw DbError(-1, MyConnection1().lastError().text());
+        if (UtilizandoModuloOffline())
+            SetCodTerminal();
+    } catch (const std::exception&) {
+        fFalhaCriacao = true;
+        registra("dmConexoes", "DataModuleCreate", MensagemHostNaoEncontrado(fHost));
+        EncerrarConexoes();
+    }
+}
+
+TdmConexoes::~TdmConexoes()
+{
+    EncerrarConexoes();
+    for (const char* nome : {"MyConnection1#", "ZcTerravel#", "Sequencial#"})
+        QSqlDatabase::removeDatabase(QLatin1String(nome) + fSufixo);
+    if (dmConexoes == this)
+        dmConexoes = nullptr;
+}
+
+void TdmConexoes::configura(QSqlDatabase db) const
+{
+    // "localhost" would make the client library use the local socket; the module talks TCP
+    db.setHostName(fHost.compare("localhost", Qt::CaseInsensitive) == 0 ? QStringLiteral("127.0.0.1") : fHost);
+    db.setPort(fPorta);
+    db.setDatabaseName(fDatabase);
+    db.setUserName(fUsuario);
+    db.setPassword(fSenha);
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=50;CLIENT_COMPRESS"));
+}
+
+QSqlDatabase TdmConexoes::MyConnection1() const
+{
+    return QSqlDatabase::database("MyConnection1#" + fSufixo, false);
+}
+
+QSqlDatabase TdmConexoes::ZcTerravel() const
+{
+    return QSqlDatabase::database("ZcTerravel#" + fSufixo, false);
+}
+
+QSqlDatabase TdmConexoes::conexaoSequencial()
+{
+    QSqlDatabase db = QSqlDatabase::database("Sequencial#" + fSufixo, false);
+    if (!db.isOpen() && !db.open())
+        throw DbError::fromSqlError(db.lastError());
+    return db;
+}
+
+void TdmConexoes::avisa(const QString& texto)
+{
+    if (!fServico) {
+        Aviso(texto);
+        return;
+    }
+    try {
+        GravaLog(texto);
+    } catch (const std::exception& e) {
+        qWarning().noquote() << "MonLog.txt:" << e.what() << texto;
+    }
+}
+
+void TdmConexoes::registra(const QString& tela, const QString& processo, const QString& mensagem)
+{
+    MostraErroProcesso(tela, processo, mensagem, fServico);
+}
+
+bool TdmConexoes::ConectarBD(bool ZeraTryCount)
+{
+    if (ZeraTryCount)
+        TryCount = 0;
+    QSqlDatabase principal = MyConnection1();
+    QSqlDatabase segunda = ZcTerravel();
+    for (;;) {
+        emit TentativaConexao(QStringLiteral("Conectando ao banco de dados (tentativa %1 de %2)...")
+                                  .arg(TryCount + 1)
+                                  .arg(fTentativas),
+                              int(TryCount) + 1, fTentativas);
+        principal.close();
+        segunda.close();
+        QSqlDatabase::database("Sequencial#" + fSufixo, false).close();
+        QString erro;
+        if (!principal.open())
+            erro = principal.lastError().text();
+        else if (!segunda.open())
+            erro = segunda.lastError().text();
+        if (erro.isEmpty())
+            return true;
+        if (TryCount + 1 >= quint32(fTentativas)) {
+            registra("dmConexoes", "ConectarBD", erro);
+            return false;
+        }
+        ++TryCount;
+        // wait without freezing the window: timers and painting go on, user input waits
+        QEventLoop espera;
+        QTimer::singleShot(fIntervalo, &espera, &QEventLoop::quit);
+        espera.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+}
+
+void TdmConexoes::EncerrarConexoes()
+{
+    for (const char* nome : {"ZcTerravel#", "MyConnection1#", "Sequencial#"}) {
+        const QString n = QLatin1String(nome) + fSufixo;
+        if (QSqlDatabase::contains(n))
+            QSqlDatabase::database(n, false).close();
+    }
+}
+
+QList<int> TdmConexoes::faixasReservadas()
+{
+    QList<int> codigos{1};
+    QSqlQuery q(MyConnection1());
+    if (!q.exec(QStringLiteral("SELECT CODTERM FROM TABTERMINAL WHERE CODTERM IS NOT NULL")))
+        throw DbError::fromQuery(q);
+    while (q.next())
+        if (!codigos.contains(q.value(0).toInt()))
+            codigos.append(q.value(0).toInt());
+    return codigos;
+}
+
+bool TdmConexoes::GeraSequencial(const QString& Tabela, const QString& Chave, bool UtilizaSeqOffline,
+                                 const QString& Condicao)
+{
+    GeradorSequencial gerador(conexaoSequencial());
+    if (!UtilizandoModuloOffline()) {
+        ChaveCodigo = gerador.Proxima(Tabela, Chave, {}, Condicao);
+        return true;
+    }
+    if (!UtilizaSeqOffline) {
+        ChaveCodigo = gerador.Proxima(Tabela, Chave, faixasReservadas(), Condicao);
+        return true;
+    }
+    if (fCodTerminal < 1) {
+        avisa(MensagemTerminalNaoCadastrado());
+        return false;
+    }
+    qint64 valor = 0;
+    const auto resultado = gerador.ProximaDaFaixa(Tabela, Chave, fCodTerminal, valor, Condicao);
+    ChaveCodigo = valor;
+    if (resultado == GeradorSequencial::Resultado::FaixaEsgotada) {
+        avisa(MensagemLimiteSequencial());
+        return false;
+    }
+    return true;
+}
+
+QString TdmConexoes::DefineConfiguracao(const QString& Nome, TTipoDefConfig InsRet, const QString& Valor,
+                                        const QVariant& CodUsu)
+{
+    const bool porUsuario = CodUsu.isValid() && !CodUsu.isNull() && CodUsu.toLongLong() > 0;
+    QSqlQuery sel = prepara(MyConnection1(),
+                            QStringLiteral("SELECT SEQ, CONVAL FROM TABCONFIGURACAO WHERE CONNOME = :NOME AND ") +
+                                (porUsuario ? QStringLiteral("CONUSU = :USU") : QStringLiteral("CONUSU IS NULL")) +
+                                QStringLiteral(" ORDER BY SEQ LIMIT 1"));
+    sel.bindValue(":NOME", Nome);
+    if (porUsuario)
+        sel.bindValue(":USU", CodUsu.toLongLong());
+    executa(sel);
+    const bool achou = sel.next();
+
+    if (InsRet == dcRetornar)
+        return achou ? sel.value(1).toString() : Valor;
+
+    if (achou) {
+        QSqlQuery up = prepara(MyConnection1(), QStringLiteral("UPDATE TABCONFIGURACAO SET CONVAL = :VAL WHERE SEQ = :SEQ"));
+        up.bindValue(":VAL", Valor);
+        up.bindValue(":SEQ", sel.value(0));
+        executa(up);
+        return {};
+    }
+    for (int tentativa = 1;; ++tentativa) {
+        if (!GeraSequencial("TABCONFIGURACAO", "SEQ", false))
+            throw RIZAVADOVuveduduz(MensagemLimiteSequencial());
+        QSqlQuery ins = prepara(MyConnection1(), QStringLiteral("INSERT INTO TABCONFIGURACAO (SEQ, CONNOME, CONVAL, CONUSU) "
+                                                                "VALUES (:SEQ, :NOME, :VAL, :USU)"));
+        ins.bindValue(":SEQ", ChaveCodigo);
+        ins.bindValue(":NOME", Nome);
+        ins.bindValue(":VAL", Valor);
+        ins.bindValue(":USU", porUsuario ? QVariant(CodUsu.toLongLong()) : QVariant(QMetaType::fromType<qlonglong>()));
+        if (ins.exec())
+            return {};
+        // a key taken by a program that does not draw through TABSEQUENCIAL: draw again
+        if (ins.lastError().nativeErrorCode().toInt() != kDuplicado || tentativa >= 5)
+            throw DbError::fromQuery(ins);
+    }
+}
+
+QString TdmConexoes::DefineConfiguracao(const ChaveConfiguracao& Chave, const QVariant& CodUsu)
+{
+    return DefineConfiguracao(QString::fromUtf8(Chave.Nome), dcRetornar, QString::fromUtf8(Chave.Padrao), CodUsu);
+}
+
+qint64 TdmConexoes::CriaEncerraSessao(const QString& AModulo, qint64 AIdSessao, int CodUsu)
+{
+    const int usuario = CodUsu > 0 ? CodUsu : gCodUsuario;
+    const QDateTime agora = QDateTime::currentDateTime();
+    if (AIdSessao != 0) {
+        QSqlQuery up = prepara(MyConnection1(), QStringLiteral("UPDATE TABLOGACESSO SET HORASEC_FIM = :FIM "
+                                                               "WHERE IDSESSAO = :ID AND CODUSU = :USU"));
+        up.bindValue(":FIM", agora);
+        up.bindValue(":ID", AIdSessao);
+        up.bindValue(":USU", usuario);
+        executa(up);
+        return AIdSessao;
+    }
+    // two runs of one user starting in the same second: the later takes the next free second
+    for (int passo = 0;; ++passo) {
+        const qint64 id =
+            (QString::number(fCodTerminal) + agora.addSecs(passo).toString(QStringLiteral("yyyyMMddHHmmss"))).toLongLong();
+        QSqlQuery ins = prepara(MyConnection1(),
+                                QStringLiteral("INSERT INTO TABLOGACESSO (IDSESSAO, CODUSU, DATASEC, HORASEC_INI, CODTERMINAL, "
+                                               "MODULO, IDCONEXAO) VALUES (:ID, :USU, :DATA, :INI, :TERM, :MOD, CONNECTION_ID())"));
+        ins.bindValue(":ID", id);
+        ins.bindValue(":USU", usuario);
+        ins.bindValue(":DATA", agora.date());
+        ins.bindValue(":INI", agora);
+        ins.bindValue(":TERM", fCodTerminal);
+        ins.bindValue(":MOD", AModulo.left(30));
+        if (ins.exec()) {
+            fIdSessao = id;
+            return id;
+        }
+        if (ins.lastError().nativeErrorCode().toInt() != kDuplicado || passo >= 120)
+            throw DbError::fromQuery(ins);
+    }
+}
+
+QString TdmConexoes::SerialNum(const QString& FDrive) const
+{
+    Q_UNUSED(FDrive);
+    return corvane::platform::machineSerial(fSerialIni);
+}
+
+void TdmConexoes::SetCodTerminal()
+{
+    QSqlQuery q = prepara(MyConnection1(), QStringLiteral("SELECT CODTERM FROM TABTERMINAL WHERE SERIALHD = :SERIAL"));
+    q.bindValue(":SERIAL", SerialNum("C"));
+    executa(q);
+    if (q.next() && !q.value(0).isNull())
+        fCodTerminal = q.value(0).toInt();
+    else
+        fCodTerminal = isTerminal() ? 0 : 1;
+}
+
+bool TdmConexoes::isTerminal()
+{
+    return valorCfgOffline(MyConnection1(), "TERMINAL") == QLatin1String("S");
+}
+
+bool TdmConexoes::UtilizandoModuloOffline()
+{
+    return valorCfgOffline(MyConnection1(), "UTILOFFLINE") == QLatin1String("S");
+}
+
+QString TdmConexoes::Password(const QString& Senha)
+{
+    if (sodium_init() < 0)
+        throw std::runtime_error("libsodium could not be initialised");
+    const QByteArray senha = Senha.toUtf8();
+    char digest[crypto_pwhash_STRBYTES];
+    if (crypto_pwhash_str(digest, senha.constData(), senha.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw std::runtime_error("out of memory computing a password digest");
+    return QString::fromLatin1(digest);
+}
+
+bool TdmConexoes::VerificaPassword(const QString& Senha, const QString& Digest)
+{
+    if (sodium_init() < 0)
+        return false;
+    const QByteArray digest = Digest.toLatin1();
+    if (digest.isEmpty() || digest.size() >= crypto_pwhash_STRBYTES)
+        return false;
+    const QByteArray senha = Senha.toUtf8();
+    return crypto_pwhash_str_verify(digest.constData(), senha.constData(), senha.size()) == 0;
+}
+
+bool TdmConexoes::MyConnection1Error(const DbError& erro)
+{
+    if (erro.code() != corvane::db::kErrRowIsReferenced)
+        return false;
+    avisa(corvane::db::rowIsReferencedMessage());
+    return true;
+}
+
+bool TdmConexoes::ConexaoPerdida(const QSqlError& erro)
+{
+    const int code = erro.nativeErrorCode().toInt();
+    return code == 2006 || code == 2013 || code == 2055 || code == 4031;
+}
+
+QString TdmConexoes::LinhaConexaoPerdida(CausaPerdaConexao causa)
+{
+    switch (causa) {
+    case CausaPerdaConexao::Execucao: return QStringLiteral("[ERRO_CONEXAO] Conexão perdida durante execução de query");
+    case CausaPerdaConexao::Abertura: return QStringLiteral("[ERRO_CONEXAO] Conexão perdida durante abertura de query");
+    case CausaPerdaConexao::Refresh: return QStringLiteral("[ERRO_CONEXAO] Conexão perdida durante comando refresh");
+    case CausaPerdaConexao::Apply: return QStringLiteral("[ERRO_CONEXAO] Conexão perdida. Apply");
+    case CausaPerdaConexao::ServiceQuery: return QStringLiteral("[ERRO_CONEXAO] Conexão perdida. Service query");
+    case CausaPerdaConexao::Transacao: return QStringLiteral("[ERRO_CONEXAO] Conexão perdida durante abertura de transação");
+    case CausaPerdaConexao::ConnectionApply: return QStringLiteral("[ERRO_CONEXAO] Conexão perdida. Connection apply");
+    case CausaPerdaConexao::Conexao: return QStringLiteral("[ERRO_CONEXAO] Conexão perdida durante tentativa de conexão");
+    case CausaPerdaConexao::Desconhecida: break;
+    }
+    return QStringLiteral("[ERRO_CONEXAO] Conexão perdida. Causa desconhecida");
+}
+
+bool TdmConexoes::MyConnection1ConnectionLost(CausaPerdaConexao causa, bool emTransacao)
+{
+    if (fServico) {
+        try {
+            GravaLog(LinhaConexaoPerdida(causa));
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "MonLog.txt:" << e.what();
+        }
+    }
+    if (emTransacao)
+        return false;
+    return ConectarBD(true);
+}
+
+QString TdmConexoes::MensagemHostNaoEncontrado(const QString& host)
+{
+    return QStringLiteral("Host (%1) não encontrado. As possíveis causas são:\r\rSe este computador não for o servidor da "
+                          "aplicação: \r- Verifique se o endereço IP ou nome do Servidor estão corretos ou se há "
+                          "conectividade com a rede.\r\rSe este computador for o servidor da aplicação: \r- Verifique o "
+                          "status do serviço do MySQL e se já foi executada a configuração para primeiro acesso.")
+        .arg(host);
+}
+
+QString TdmConexoes::MensagemLimiteSequencial()
+{
+    return QStringLiteral("O terminal atingiu o limite máximo de sequenciais disponíveis. Favor contactar o administrador");
+}
+
+QString TdmConexoes::MensagemTerminalNaoCadastrado()
+{
+    return QStringLiteral("Este terminal não está cadastrado no servidor: não é possível gerar códigos do módulo "
+                          "offline sem a faixa do terminal. Favor contactar o administrador");
+}

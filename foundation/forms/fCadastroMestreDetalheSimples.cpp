@@ -1,0 +1,74 @@
+#include "fCadastroMestreDetalheSimples.h"
+
+#include "DatasetModel.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using namespace corvane::db;
+
+namespace {
+QList<TDBNavegador::Botao> todos()
+{
+    return {TDBNavegador::nbFirst, TDBNavegador::nbPrior, TDBNavegador::nbNext,   TDBNavegador::nbLast,
+            TDBNavegador::nbInsert, TDBNavegador::nbDelete, TDBNavegador::nbPost, TDBNavegador::nbCancel,
+            TDBNavegador::nbRefresh};
+}
+} // namespace
+
+TfrmCadastroMestreDetalheSimples::TfrmCadastroMestreDetalheSimples(QWidget* AOwner)
+    : TfrmCadastroMestreDetalheGenerico(AOwner)
+{
+    setObjectName(QStringLiteral("frmCadastroMestreDetalheSimples"));
+    auto* lay = new QHBoxLayout(this);
+    auto* esq = new QVBoxLayout;
+    lblTituloMestre = new QLabel(QStringLiteral("Titulo Mestre"), this);
+    lblTituloMestre->setObjectName(QStringLiteral("lblTituloMestre"));
+    grdCadastro = new QTableView(this);
+    grdCadastro->setObjectName(QStringLiteral("grdCadastro"));
+    navCadastro = new TDBNavegador(todos(), this);
+    navCadastro->setObjectName(QStringLiteral("navCadastro"));
+    navCadastro->setGravacao([this](Dataset& ds) { Grava(ds); });
+    esq->addWidget(lblTituloMestre);
+    esq->addWidget(grdCadastro, 1);
+    esq->addWidget(navCadastro);
+    auto* dir = new QVBoxLayout;
+    lblTituloDetalhe = new QLabel(QStringLiteral("Título Detalhe"), this);
+    lblTituloDetalhe->setObjectName(QStringLiteral("lblTituloDetalhe"));
+    grdDetalhe = new QTableView(this);
+    grdDetalhe->setObjectName(QStringLiteral("grdDetalhe"));
+    navDetalhe = new TDBNavegador(todos(), this);
+    navDetalhe->setObjectName(QStringLiteral("navDetalhe"));
+    navDetalhe->setGravacao([this](Dataset& ds) { Grava(ds); });
+    dir->addWidget(lblTituloDetalhe);
+    dir->addWidget(grdDetalhe, 1);
+    dir->addWidget(navDetalhe);
+    lay->addLayout(esq, 1);
+    lay->addLayout(dir, 1);
+    resize(900, 520);
+}
+
+DatasetModel* TfrmCadastroMestreDetalheSimples::ModeloMestre()
+{
+    if (!fModeloMestre && DataSetPrincipal())
+        fModeloMestre = PreparaGrade(grdCadastro, DataSetPrincipal(), true);
+    return fModeloMestre;
+}
+
+DatasetModel* TfrmCadastroMestreDetalheSimples::ModeloDetalhe()
+{
+    if (!fModeloDetalhe && DataSetDetalhe())
+        fModeloDetalhe = PreparaGrade(grdDetalhe, DataSetDetalhe(), true);
+    return fModeloDetalhe;
+}
+
+void TfrmCadastroMestreDetalheSimples::FormCreate()
+{
+    TfrmCadastroMestreDetalheGenerico::FormCreate();
+    ModeloMestre();
+    ModeloDetalhe();
+    navCadastro->setDataset(DataSetPrincipal());
+    navDetalhe->setDataset(DataSetDetalhe());
+}

@@ -1,0 +1,2 @@
+// Compiles in the core's context: the control case of the layer check.
+#include "uDMConexoes.h"

@@ -1,0 +1,2 @@
+// Must not compile in the core's context: the forms are a layer above it.
+#include "fFormGenericoFixo.h"
