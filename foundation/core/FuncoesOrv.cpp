@@ -4,6 +4,7 @@
 #include "FuncoesQuery.h"
 #include "VarGlobais.h"
 #include "dmConsGerais.h"
+#include "Abort.h"
 #include "DbError.h"
 #include "Query.h"
 #include "Transaction.h"
@@ -17,8 +18,6 @@
 using corvane::db::DbError;
 
 namespace {
-
-constexpr int kChaveDuplicada = 1062;
 
 TFormulariosOrv& formularios()
 {
@@ -319,16 +318,20 @@ bool VinculaClienteRota(int CodCli, qint64 CodRota)
 {
     try {
         // SEQ counts within the route; the condition is built from an integer
-        if (!dmConexoes->GeraSequencial(QStringLiteral("TABROTASCLIENTE"), QStringLiteral("SEQ"), false,
-                                        QStringLiteral("WHERE CODROTA = ") + QString::number(CodRota)))
-            return false;
-        QSqlQuery q = prepara(QStringLiteral("INSERT INTO TABROTASCLIENTE (CODROTA, CODCLI, SEQ) "
-                                             "VALUES (:CodRota, :CodCli, :Seq)"));
-        q.bindValue(QStringLiteral(":CodRota"), CodRota);
-        q.bindValue(QStringLiteral(":CodCli"), CodCli);
-        q.bindValue(QStringLiteral(":Seq"), dmConexoes->ChaveCodigo);
-        executa(q);
+        corvane::db::Query vinculo(conexao());
+        vinculo.setSql(QStringLiteral("SELECT CODROTA, CODCLI, SEQ FROM TABROTASCLIENTE WHERE 1 = 0"));
+        vinculo.setUpdateTable(QStringLiteral("TABROTASCLIENTE"));
+        vinculo.setKeyGenerator(QStringLiteral("SEQ"),
+                                TdmConexoes::GeradorChave(QStringLiteral("TABROTASCLIENTE"), QStringLiteral("SEQ"), false,
+                                                         QStringLiteral("WHERE CODROTA = ") + QString::number(CodRota)));
+        vinculo.open();
+        vinculo.append();
+        vinculo.field(QStringLiteral("CODROTA")).setValue(CodRota);
+        vinculo.field(QStringLiteral("CODCLI")).setValue(CodCli);
+        vinculo.post();
         return true;
+    } catch (const corvane::db::Abort&) {
+        return false;
     } catch (const DbError& e) {
         MostraErroProcesso(QStringLiteral("Define Vínculo"), QStringLiteral("Vincular cliente à rota"), e.message());
     } catch (const std::exception& e) {
@@ -388,20 +391,12 @@ void RegistraContatoHistorico(int CodCli, const QString& Historico, bool Baixa, 
     campo("USUCRIACAO").setValue(gCodUsuario);
     campo("EMAILSMS").setValue(QStringLiteral("S"));
     campo("CODTPVISITA").setValue(tipo);
-    // a key taken by a program that does not draw through the key table: draw again
-    for (int tentativa = 1;; ++tentativa) {
-        if (!dmConexoes->GeraSequencial(QStringLiteral("TABHISTORICO"), QStringLiteral("CODHIST"), true)) {
-            hist.cancel();
-            return;
-        }
-        campo("CODHIST").setValue(dmConexoes->ChaveCodigo);
-        try {
-            hist.post();
-            return;
-        } catch (const DbError& e) {
-            if (e.code() != kChaveDuplicada || tentativa >= 5)
-                throw;
-        }
+    hist.setKeyGenerator(QStringLiteral("CODHIST"),
+                         TdmConexoes::GeradorChave(QStringLiteral("TABHISTORICO"), QStringLiteral("CODHIST"), true));
+    try {
+        hist.post();
+    } catch (const corvane::db::Abort&) {
+        hist.cancel();
     }
 }
 

@@ -248,14 +248,10 @@ void TdmConsultasGerais::preparaEditavel(Query* q, const QString& tabela, const 
 {
     q->setUpdateTable(tabela);
     q->setKeyFields(chave);
-    q->beforePost += [q, tabela, chave](Dataset&) {
+    q->setKeyGenerator(chave, TdmConexoes::GeradorChave(tabela, chave, false));
+    q->beforePost += [q](Dataset&) {
         if (!ValidaCamposRequeridos(*q))
             throw corvane::db::Abort();
-        if (!q->field(chave).isNull())
-            return;
-        if (!dmConexoes->GeraSequencial(tabela, chave, false))
-            throw corvane::db::Abort();
-        q->field(chave).setValue(dmConexoes->ChaveCodigo);
     };
 }
 

@@ -3,8 +3,10 @@
 #include "ConfiguracaoIni.h"
 #include "FuncoesMensagem.h"
 #include "GeradorSequencial.h"
+#include "Abort.h"
 #include "DbError.h"
 #include "MachineSerial.h"
+#include "Query.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -190,30 +192,35 @@ QList<int> TdmConexoes::faixasReservadas()
     return codigos;
 }
 
-bool TdmConexoes::GeraSequencial(const QString& Tabela, const QString& Chave, bool UtilizaSeqOffline,
-                                 const QString& Condicao)
+std::optional<qint64> TdmConexoes::GeraSequencial(const QString& Tabela, const QString& Chave,
+                                                  bool UtilizaSeqOffline, const QString& Condicao)
 {
     GeradorSequencial gerador(conexaoSequencial());
-    if (!UtilizandoModuloOffline()) {
-        ChaveCodigo = gerador.Proxima(Tabela, Chave, {}, Condicao);
-        return true;
-    }
-    if (!UtilizaSeqOffline) {
-        ChaveCodigo = gerador.Proxima(Tabela, Chave, faixasReservadas(), Condicao);
-        return true;
-    }
+    if (!UtilizandoModuloOffline())
+        return gerador.Proxima(Tabela, Chave, {}, Condicao);
+    if (!UtilizaSeqOffline)
+        return gerador.Proxima(Tabela, Chave, faixasReservadas(), Condicao);
     if (fCodTerminal < 1) {
         avisa(MensagemTerminalNaoCadastrado());
-        return false;
+        return std::nullopt;
     }
     qint64 valor = 0;
-    const auto resultado = gerador.ProximaDaFaixa(Tabela, Chave, fCodTerminal, valor, Condicao);
-    ChaveCodigo = valor;
-    if (resultado == GeradorSequencial::Resultado::FaixaEsgotada) {
+    if (gerador.ProximaDaFaixa(Tabela, Chave, fCodTerminal, valor, Condicao) ==
+        GeradorSequencial::Resultado::FaixaEsgotada) {
         avisa(MensagemLimiteSequencial());
-        return false;
+        return std::nullopt;
     }
-    return true;
+    return valor;
+}
+
+corvane::db::KeyGenerator TdmConexoes::GeradorChave(const QString& Tabela, const QString& Chave,
+                                                    bool UtilizaSeqOffline, const QString& Condicao)
+{
+    return [Tabela, Chave, UtilizaSeqOffline, Condicao]() -> std::optional<qint64> {
+        if (!dmConexoes)
+            throw DbError(-1, QStringLiteral("Não há conexão com o banco de dados"));
+        return dmConexoes->GeraSequencial(Tabela, Chave, UtilizaSeqOffline, Condicao);
+    };
 }
 
 QString TdmConexoes::DefineConfiguracao(const QString& Nome, TTipoDefConfig InsRet, const QString& Valor,
@@ -240,21 +247,22 @@ QString TdmConexoes::DefineConfiguracao(const QString& Nome, TTipoDefConfig InsR
         executa(up);
         return {};
     }
-    for (int tentativa = 1;; ++tentativa) {
-        if (!GeraSequencial("TABCONFIGURACAO", "SEQ", false))
-            throw RIZAVADOVuveduduz(MensagemLimiteSequencial());
-        QSqlQuery ins = prepara(MyConnection1(), QStringLiteral("INSERT INTO TABCONFIGURACAO (SEQ, CONNOME, CONVAL, CONUSU) "
-                                                                "VALUES (:SEQ, :NOME, :VAL, :USU)"));
-        ins.bindValue(":SEQ", ChaveCodigo);
-        ins.bindValue(":NOME", Nome);
-        ins.bindValue(":VAL", Valor);
-        ins.bindValue(":USU", porUsuario ? QVariant(CodUsu.toLongLong()) : QVariant(QMetaType::fromType<qlonglong>()));
-        if (ins.exec())
-            return {};
-        // a key taken by a program that does not draw through TABSEQUENCIAL: draw again
-        if (ins.lastError().nativeErrorCode().toInt() != kDuplicado || tentativa >= 5)
-            throw DbError::fromQuery(ins);
+    corvane::db::Query ins(MyConnection1());
+    ins.setSql(QStringLiteral("SELECT SEQ, CONNOME, CONVAL, CONUSU FROM TABCONFIGURACAO WHERE 1 = 0"));
+    ins.setUpdateTable(QStringLiteral("TABCONFIGURACAO"));
+    ins.setKeyGenerator(QStringLiteral("SEQ"), [this] { return GeraSequencial(QStringLiteral("TABCONFIGURACAO"), QStringLiteral("SEQ"), false); });
+    ins.open();
+    ins.append();
+    ins.field(QStringLiteral("CONNOME")).setValue(Nome);
+    ins.field(QStringLiteral("CONVAL")).setValue(Valor);
+    if (porUsuario)
+        ins.field(QStringLiteral("CONUSU")).setValue(CodUsu.toLongLong());
+    try {
+        ins.post();
+    } catch (const corvane::db::Abort&) {
+        throw RIZAVADOVuveduduz(MensagemLimiteSequencial());
     }
+    return {};
 }
 
 QString TdmConexoes::DefineConfiguracao(const ChaveConfiguracao& Chave, const QVariant& CodUsu)

@@ -7,7 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+#include "Dataset.h"
 #include "VarGlobais.h"
+
+#include <optional>
 
 namespace corvane::db {
 class DbError;
@@ -83,14 +86,17 @@ public:
     // runs would be lost).
     bool FalhaNaCriacao() const { return fFalhaCriacao; }
 
-    // Leaves the next key of column Chave of Tabela in ChaveCodigo. With the offline module and
-    // UtilizaSeqOffline, the next key of this database's terminal range (false, with a warning, when
-    // the range is used up or this terminal is not registered); otherwise the largest key plus 1,
-    // kept outside every terminal's range where the offline module is used.
+    // The next key of column Chave of Tabela. With the offline module and UtilizaSeqOffline, the
+    // next key of this database's terminal range (none, after a warning, when the range is used up
+    // or this terminal is not registered); otherwise the largest key plus 1, kept outside every
+    // terminal's range where the offline module is used.
     // Condicao is appended to the maximum's query as is: only for conditions that code builds (no
-    // typed text); every caller passes it empty. Tabela and Chave must be plain identifiers.
-    bool GeraSequencial(const QString& Tabela, const QString& Chave, bool UtilizaSeqOffline,
-                        const QString& Condicao = {});
+    // typed text). Tabela and Chave must be plain identifiers.
+    std::optional<qint64> GeraSequencial(const QString& Tabela, const QString& Chave, bool UtilizaSeqOffline,
+                                         const QString& Condicao = {});
+    // The same draw by the installed module (dmConexoes) as a dataset's key generator.
+    static corvane::db::KeyGenerator GeradorChave(const QString& Tabela, const QString& Chave, bool UtilizaSeqOffline,
+                                           const QString& Condicao = {});
 
     // Reads (dcRetornar: the stored CONVAL, or Valor when there is no row) or writes (dcInserir: stores
     // Valor, returns an empty text) a setting. CodUsu > 0: the user's own row; null or 0: the
@@ -134,7 +140,6 @@ public:
     quint32 TryCount = 0;
     qint64 idSessao() const { return fIdSessao; }
     bool Servico() const { return fServico; }
-    qint64 ChaveCodigo = 0;
     int CodTerminal() const { return fCodTerminal; }
     QString Host() const { return fHost; }
 

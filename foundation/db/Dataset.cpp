@@ -1,6 +1,8 @@
 #include "Dataset.h"
 
+#include "Abort.h"
 #include "DatasetError.h"
+#include "DbError.h"
 #include "DisplayFormat.h"
 
 #include <QSqlField>
@@ -640,26 +642,88 @@ void Dataset::checkBrowseMode()
         cancel();
 }
 
+void Dataset::setKeyGenerator(const QString& field, KeyGenerator generator)
+{
+    m_keyField = generator ? field : QString();
+    m_keyGenerator = std::move(generator);
+}
+
+int Dataset::drawnKeyIndex() const
+{
+    if (!m_keyGenerator)
+        return -1;
+    const Field* f = findField(m_keyField);
+    if (!f)
+        throw DatasetError(QStringLiteral("Key field '%1' not found in %2").arg(m_keyField, objectName()));
+    return f->index();
+}
+
+QVariant Dataset::drawKey() const
+{
+    const std::optional<qint64> key = m_keyGenerator();
+    if (!key)
+        throw Abort();
+    QVariant v = QVariant::fromValue(*key);
+    const Field& f = field(m_keyField);
+    if (f.type() != QMetaType::UnknownType)
+        v.convert(QMetaType(f.type()));
+    return v;
+}
+
+QHash<int, QVariant> Dataset::writeInsert(QList<QVariant>& values, const QBitArray& assigned, bool keyDrawn)
+{
+    static const QList<QVariant> none;
+    const int key = keyDrawn ? drawnKeyIndex() : -1;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            QHash<int, QVariant> back = writeChange({UpdateStatus::Inserted, values, none, assigned});
+            if (attempt > 1)
+                back.insert(key, values[key]);
+            return back;
+        } catch (const DbError& e) {
+            if (key < 0 || attempt >= KeyAttempts || !e.isDuplicateOf(values.value(key)))
+                throw;
+            values[key] = drawKey();
+        }
+    }
+}
+
 void Dataset::post()
 {
     requireActive();
     if (!editing())
         return;
     beforePost(*this);
+    const int key = m_state == DatasetState::Insert ? drawnKeyIndex() : -1;
     for (Field* f : m_fields)
-        if (f->required() && m_buffer.value(f->index()).isNull())
+        if (f->required() && f->index() != key && m_buffer.value(f->index()).isNull())
             throw DatasetError(QStringLiteral("O campo \"%1\" precisa ser preenchido").arg(f->displayLabel()));
     Row& row = m_rows[size_t(rowIndex(m_pos))];
     static const QList<QVariant> none;
     if (m_state == DatasetState::Insert) {
+        const bool drawn = key >= 0 && m_buffer.value(key).isNull();
+        if (drawn) {
+            m_buffer[key] = drawKey();
+            m_assigned.setBit(key);
+        }
         if (m_cached) {
             row.status = UpdateStatus::Inserted;
             row.assigned = m_assigned;
             row.seq = ++m_seq;
+            row.keyDrawn = drawn;
         } else {
-            const QHash<int, QVariant> back = writeChange({UpdateStatus::Inserted, m_buffer, none, m_assigned});
-            for (auto it = back.begin(); it != back.end(); ++it)
-                m_buffer[it.key()] = it.value();
+            try {
+                const QHash<int, QVariant> back = writeInsert(m_buffer, m_assigned, drawn);
+                for (auto it = back.begin(); it != back.end(); ++it)
+                    m_buffer[it.key()] = it.value();
+            } catch (...) {
+                // the row stays as typed: the next post draws afresh
+                if (drawn) {
+                    m_buffer[key] = QVariant();
+                    m_assigned.clearBit(key);
+                }
+                throw;
+            }
         }
     } else if (m_cached) {
         if (row.status == UpdateStatus::Unmodified) {
@@ -788,7 +852,9 @@ void Dataset::applyUpdates()
     runApply([&] {
         readBack.clear();
         for (Row* r : pending) {
-            QHash<int, QVariant> back = writeChange({r->status, r->values, r->original, r->assigned});
+            QHash<int, QVariant> back = r->status == UpdateStatus::Inserted
+                ? writeInsert(r->values, r->assigned, r->keyDrawn)
+                : writeChange({r->status, r->values, r->original, r->assigned});
             if (!back.isEmpty())
                 readBack.emplace_back(r, std::move(back));
         }
@@ -800,6 +866,7 @@ void Dataset::applyUpdates()
         r.status = UpdateStatus::Unmodified;
         r.original = {};
         r.assigned = {};
+        r.keyDrawn = false;
     }
     m_deleted.clear();
     if (!readBack.empty() && !m_disabled) {

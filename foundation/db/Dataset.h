@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QSqlQuery;
@@ -26,6 +27,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
 
 class Dataset;
 using DatasetEvent = Event<Dataset&>;
+
+// Draws the key of a new row; no value aborts the post (the drawer has said why).
+using KeyGenerator = std::function<std::optional<qint64>()>;
 
 // Rows held in memory with a cursor, typed fields, states, events and edit/post with write-back
 // left to the derived class (a query writes to its table, a memory table keeps the rows).
@@ -87,6 +91,13 @@ public:
     void refresh();
     void checkBrowseMode(); // posts a modified edit, cancels an untouched one
     bool modified() const { return m_modified; }
+
+    // The key of a new row: drawn at post when its field is empty, and drawn again and written again
+    // when the server refuses it as a duplicate (another writer took it meanwhile). With cached
+    // updates the key is drawn at post and drawn again at apply. Whatever starts the post.
+    void setKeyGenerator(const QString& field, KeyGenerator generator);
+    const QString& generatedKeyField() const { return m_keyField; }
+    static constexpr int KeyAttempts = 5;
 
     // Cached updates: posts stay in memory until applyUpdates.
     bool cachedUpdates() const { return m_cached; }
@@ -151,6 +162,7 @@ protected:
         UpdateStatus status = UpdateStatus::Unmodified;
         quint64 seq = 0;            // order of the pending change
         qsizetype deletedAt = -1;   // storage index a deleted row had
+        bool keyDrawn = false;      // a pending insert whose key was drawn
     };
 
     // A change to write: values after, values before (update, delete), fields set (insert).
@@ -207,6 +219,9 @@ private:
     void notifyCurrent();
     void runOpen(bool refreshing);
     int positionOfKey(const QStringList& keys, const QVariantList& values) const;
+    int drawnKeyIndex() const;
+    QVariant drawKey() const;
+    QHash<int, QVariant> writeInsert(QList<QVariant>& values, const QBitArray& assigned, bool keyDrawn);
     bool matches(const QList<QVariant>& row, const std::vector<int>& fieldIdx, const QVariantList& values,
                  LocateOptions options) const;
 
@@ -230,6 +245,8 @@ private:
     mutable const QList<QVariant>* m_probe = nullptr;
     Dataset* m_master = nullptr;
     std::vector<Dataset*> m_details;
+    QString m_keyField;
+    KeyGenerator m_keyGenerator;
 };
 
 } // namespace corvane::db

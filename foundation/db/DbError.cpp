@@ -1,5 +1,6 @@
 #include "DbError.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace corvane::db {
@@ -15,6 +16,19 @@ DbError::DbError(int code, const QString& serverText, const QString& statement)
 QString DbError::message() const
 {
     return QString::fromStdString(what());
+}
+
+bool DbError::isDuplicateOf(const QVariant& value) const
+{
+    if (m_code != kErrDuplicateKey || value.isNull())
+        return false;
+    static const QRegularExpression re(QStringLiteral("Duplicate entry '(.*)' for key"));
+    const QRegularExpressionMatch m = re.match(m_serverText);
+    if (!m.hasMatch())
+        return false;
+    const QString entry = m.captured(1);
+    const QString want = value.toString();
+    return entry == want || entry.split(u'-').contains(want);
 }
 
 DbError DbError::fromSqlError(const QSqlError& error, const QString& statement)

@@ -2,6 +2,7 @@
 
 #include <QSqlError>
 #include <QString>
+#include <QVariant>
 #include <stdexcept>
 
 class QSqlQuery;
@@ -18,6 +19,9 @@ public:
     const QString& statement() const { return m_statement; }
     // The text shown to users: the 1451 message for a refused delete, else the server's text.
     QString message() const;
+    // A duplicate key (1062) whose refused entry holds `value` (alone, or as one part of a key of
+    // several columns).
+    bool isDuplicateOf(const QVariant& value) const;
 
     static DbError fromSqlError(const QSqlError& error, const QString& statement = {});
     static DbError fromQuery(const QSqlQuery& query);
@@ -30,6 +34,7 @@ private:
 
 // MySQL's refusal to delete a row that other rows still reference.
 inline constexpr int kErrRowIsReferenced = 1451;
+inline constexpr int kErrDuplicateKey = 1062;
 QString rowIsReferencedMessage();
 
 } // namespace corvane::db

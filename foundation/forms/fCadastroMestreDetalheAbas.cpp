@@ -26,7 +26,6 @@ TfrmCadastroMestreDetalheAbas::TfrmCadastroMestreDetalheAbas(QWidget* AOwner)
                                    TDBNavegador::nbPost, TDBNavegador::nbCancel, TDBNavegador::nbRefresh},
                                   pnlDetalhe);
     navDetalhe->setObjectName(QStringLiteral("navDetalhe"));
-    navDetalhe->setGravacao([this](Dataset& ds) { Grava(ds); });
     lay->addWidget(lblTituloDetalhe);
     lay->addWidget(grdDetalhe, 1);
     lay->addWidget(navDetalhe);

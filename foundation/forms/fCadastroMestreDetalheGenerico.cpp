@@ -17,6 +17,7 @@ void TfrmCadastroMestreDetalheGenerico::setDataSetDetalhe(Query* ds)
     fDataSetDetalhe = ds;
     if (!ds)
         return;
+    DeclaraChave(ds, fTabelaDetalhe, fCampoChaveDetalhe, fChaveOfflineDetalhe);
     struct Gancho {
         DatasetEvent* evento;
         const char* aviso;
@@ -41,6 +42,24 @@ void TfrmCadastroMestreDetalheGenerico::setDataSetDetalhe(Query* ds)
         }
         *g.evento += [acao = g.acao](Dataset&) { acao(); };
     }
+}
+
+void TfrmCadastroMestreDetalheGenerico::setCampoChaveDetalhe(const QString& campo)
+{
+    fCampoChaveDetalhe = campo;
+    DeclaraChave(fDataSetDetalhe, fTabelaDetalhe, fCampoChaveDetalhe, fChaveOfflineDetalhe);
+}
+
+void TfrmCadastroMestreDetalheGenerico::setTabelaDetalhe(const QString& tabela)
+{
+    fTabelaDetalhe = tabela;
+    DeclaraChave(fDataSetDetalhe, fTabelaDetalhe, fCampoChaveDetalhe, fChaveOfflineDetalhe);
+}
+
+void TfrmCadastroMestreDetalheGenerico::setChaveOfflineDetalhe(bool on)
+{
+    fChaveOfflineDetalhe = on;
+    DeclaraChave(fDataSetDetalhe, fTabelaDetalhe, fCampoChaveDetalhe, fChaveOfflineDetalhe);
 }
 
 void TfrmCadastroMestreDetalheGenerico::showEvent(QShowEvent* event)
@@ -143,7 +162,6 @@ void TfrmCadastroMestreDetalheGenerico::AntesGravarDetalhe()
         throw Abort();
     }
     VerificaObrigatorios(det, TabelaDetalhe());
-    GeraChave(det, TabelaDetalhe(), CampoChaveDetalhe(), ChaveOfflineDetalhe());
 }
 
 void TfrmCadastroMestreDetalheGenerico::AposGravarDetalhe()

@@ -12,13 +12,13 @@ public:
     corvane::db::Query* DataSetDetalhe() const { return fDataSetDetalhe; }
     void setDataSetDetalhe(corvane::db::Query* dataset);
     const QString& CampoChaveDetalhe() const { return fCampoChaveDetalhe; }
-    void setCampoChaveDetalhe(const QString& campo) { fCampoChaveDetalhe = campo; }
+    void setCampoChaveDetalhe(const QString& campo);
     const QString& TabelaDetalhe() const { return fTabelaDetalhe; }
-    void setTabelaDetalhe(const QString& tabela) { fTabelaDetalhe = tabela; }
+    void setTabelaDetalhe(const QString& tabela);
     const QString& CampoChavePai() const { return fCampoChavePai; }
     void setCampoChavePai(const QString& campo) { fCampoChavePai = campo; }
     bool ChaveOfflineDetalhe() const { return fChaveOfflineDetalhe; }
-    void setChaveOfflineDetalhe(bool on) { fChaveOfflineDetalhe = on; }
+    void setChaveOfflineDetalhe(bool on);
 
     virtual void AposRolarPrincipal();
     virtual void AntesGravarDetalhe();

@@ -30,7 +30,6 @@ TfrmCadastroMestreDetalheSimples::TfrmCadastroMestreDetalheSimples(QWidget* AOwn
     grdCadastro->setObjectName(QStringLiteral("grdCadastro"));
     navCadastro = new TDBNavegador(todos(), this);
     navCadastro->setObjectName(QStringLiteral("navCadastro"));
-    navCadastro->setGravacao([this](Dataset& ds) { Grava(ds); });
     esq->addWidget(lblTituloMestre);
     esq->addWidget(grdCadastro, 1);
     esq->addWidget(navCadastro);
@@ -41,7 +40,6 @@ TfrmCadastroMestreDetalheSimples::TfrmCadastroMestreDetalheSimples(QWidget* AOwn
     grdDetalhe->setObjectName(QStringLiteral("grdDetalhe"));
     navDetalhe = new TDBNavegador(todos(), this);
     navDetalhe->setObjectName(QStringLiteral("navDetalhe"));
-    navDetalhe->setGravacao([this](Dataset& ds) { Grava(ds); });
     dir->addWidget(lblTituloDetalhe);
     dir->addWidget(grdDetalhe, 1);
     dir->addWidget(navDetalhe);

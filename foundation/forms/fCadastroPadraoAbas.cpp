@@ -41,7 +41,6 @@ TAbasCadastro::TAbasCadastro(TfrmFormGenericoFixo* form, QWidget* area) : QObjec
                                        TDBNavegador::nbCancel, TDBNavegador::nbRefresh},
                                       tbsCadastro);
     cxDBNavigator4->setObjectName(QStringLiteral("cxDBNavigator4"));
-    cxDBNavigator4->setGravacao([form](Dataset& ds) { form->Grava(ds); });
     layCad->addWidget(pnlCampos);
     layCad->addStretch();
     layCad->addWidget(cxDBNavigator4);

@@ -27,7 +27,6 @@ TfrmCadastroSimplesPadrao::TfrmCadastroSimplesPadrao(QWidget* AOwner) : TfrmForm
                                     TDBNavegador::nbPost, TDBNavegador::nbCancel, TDBNavegador::nbRefresh},
                                    this);
     navCadastro->setObjectName(QStringLiteral("navCadastro"));
-    navCadastro->setGravacao([this](Dataset& ds) { Grava(ds); });
     lay->addWidget(fpdLocaliza);
     lay->addWidget(grdCadastro, 1);
     lay->addWidget(btnNovoItem);

@@ -23,9 +23,6 @@ using namespace corvane;
 using namespace corvane::db;
 
 namespace {
-constexpr int kChaveDuplicada = 1062;
-constexpr int kTentativasChave = 5;
-
 QColor corRotulo(bool obrigatorio) { return obrigatorio ? QColor(255, 0, 0) : QColor(0, 0, 0); }
 } // namespace
 
@@ -347,6 +344,7 @@ void TfrmFormGenericoFixo::setDataSetPrincipal(Query* dataset)
     fDataSetPrincipal = dataset;
     if (!dataset)
         return;
+    DeclaraChave(dataset, fTabelaPrincipal, fCampoChave, fChaveOffline);
     if (dataset->beforePost.isAssigned())
         Aviso(QStringLiteral("O evento onBeforePost foi sobrescrito de maneira incorreta"));
     else
@@ -446,15 +444,32 @@ void TfrmFormGenericoFixo::VerificaObrigatorios(Dataset& dataset, const QString&
     }
 }
 
-void TfrmFormGenericoFixo::GeraChave(Dataset& dataset, const QString& tabela, const QString& campo, bool offline)
+void TfrmFormGenericoFixo::DeclaraChave(Query* dataset, const QString& tabela, const QString& campo, bool offline)
 {
-    Field& chave = dataset.field(campo);
-    if (!chave.isNull())
+    if (!dataset)
         return;
-    if (!dmConexoes->GeraSequencial(tabela, campo, offline, {}))
-        throw Abort();
-    chave.setValue(dmConexoes->ChaveCodigo);
-    fChaveGerada.insert(&dataset, campo);
+    if (tabela.isEmpty() || campo.isEmpty())
+        dataset->setKeyGenerator({}, {});
+    else
+        dataset->setKeyGenerator(campo, TdmConexoes::GeradorChave(tabela, campo, offline));
+}
+
+void TfrmFormGenericoFixo::setCampoChave(const QString& campo)
+{
+    fCampoChave = campo;
+    DeclaraChave(fDataSetPrincipal, fTabelaPrincipal, fCampoChave, fChaveOffline);
+}
+
+void TfrmFormGenericoFixo::setTabelaPrincipal(const QString& tabela)
+{
+    fTabelaPrincipal = tabela;
+    DeclaraChave(fDataSetPrincipal, fTabelaPrincipal, fCampoChave, fChaveOffline);
+}
+
+void TfrmFormGenericoFixo::setChaveOffline(bool on)
+{
+    fChaveOffline = on;
+    DeclaraChave(fDataSetPrincipal, fTabelaPrincipal, fCampoChave, fChaveOffline);
 }
 
 void TfrmFormGenericoFixo::AntesGravarPrincipal()
@@ -463,33 +478,12 @@ void TfrmFormGenericoFixo::AntesGravarPrincipal()
     if (!isValidoDataSetPrincipal())
         throw Abort();
     VerificaObrigatorios(ds, TabelaPrincipal());
-    GeraChave(ds, TabelaPrincipal(), CampoChave(), ChaveOffline());
 }
 
 void TfrmFormGenericoFixo::AposGravarPrincipal()
 {
     if (DataSetPrincipal())
         DataSetPrincipal()->refresh();
-}
-
-void TfrmFormGenericoFixo::Grava(Dataset& dataset)
-{
-    for (int tentativa = 1;; ++tentativa) {
-        const bool inserindo = dataset.state() == DatasetState::Insert;
-        fChaveGerada.remove(&dataset);
-        try {
-            dataset.post();
-            fChaveGerada.remove(&dataset);
-            return;
-        } catch (const DbError& e) {
-            // A key drawn for this post and taken by another writer: draw again.
-            const bool redesenha = e.code() == kChaveDuplicada && inserindo && fChaveGerada.contains(&dataset)
-                && dataset.editing() && tentativa < kTentativasChave;
-            if (!redesenha)
-                throw;
-            dataset.field(fChaveGerada.value(&dataset)).clear();
-        }
-    }
 }
 
 QString TfrmFormGenericoFixo::getValorCampoStr(const QString& Campo) const

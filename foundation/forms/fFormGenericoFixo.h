@@ -44,7 +44,7 @@ public:
     QToolButton* botao(Botao b) const { return fBotoes.value(b); }
     // Runs the action of a button as a click would.
     void clica(Botao b);
-    // The post used by the Post button (the form gives its own: key drawn again on a duplicate).
+    // The post used by the Post button instead of the dataset's own.
     void setGravacao(std::function<void(corvane::db::Dataset&)> grava) { fGrava = std::move(grava); }
 
 signals:
@@ -151,11 +151,11 @@ public:
     corvane::db::Query* DataSetPrincipal() const { return fDataSetPrincipal; }
     void setDataSetPrincipal(corvane::db::Query* dataset);
     const QString& CampoChave() const { return fCampoChave; }
-    void setCampoChave(const QString& campo) { fCampoChave = campo; }
+    void setCampoChave(const QString& campo);
     const QString& TabelaPrincipal() const { return fTabelaPrincipal; }
-    void setTabelaPrincipal(const QString& tabela) { fTabelaPrincipal = tabela; }
+    void setTabelaPrincipal(const QString& tabela);
     bool ChaveOffline() const { return fChaveOffline; }
-    void setChaveOffline(bool on) { fChaveOffline = on; }
+    void setChaveOffline(bool on);
     QWidget* ComponentePrincipal() const { return fComponentePrincipal; }
     void setComponentePrincipal(QWidget* w) { fComponentePrincipal = w; }
 
@@ -169,10 +169,6 @@ public:
     int getValorCampoInt(const QString& Campo) const;
     double getValorCampoFlt(const QString& Campo) const;
     QVariant getValorCampoVar(const QString& Campo) const;
-
-    // Posts a dataset of this form: a new row whose drawn key another writer took meanwhile gets a
-    // new key and is posted again.
-    void Grava(corvane::db::Dataset& dataset);
 
     // Whether a field must be filled: its required flag, or the rules of TABCMPOBRIG for the table
     // (Tags 1 and 2 set by AplicaCamposObrigatorios).
@@ -216,9 +212,11 @@ protected:
     virtual void FormCreate();
     void showEvent(QShowEvent* event) override;
 
-    // The required-field list and the key draw shared by main and detail posts; throw Abort.
+    // The required-field list shared by main and detail posts; throws Abort.
     void VerificaObrigatorios(corvane::db::Dataset& dataset, const QString& tabela);
-    void GeraChave(corvane::db::Dataset& dataset, const QString& tabela, const QString& campo, bool offline);
+    // New rows of the dataset get their key drawn from the table's column at post (none while the
+    // table or the column is not known yet).
+    static void DeclaraChave(corvane::db::Query* dataset, const QString& tabela, const QString& campo, bool offline);
     bool fCriado = false;
 
 private:
@@ -230,5 +228,4 @@ private:
     bool fChaveOffline = false;
     QPointer<QWidget> fComponentePrincipal;
     mutable QHash<QString, QSet<QString>> fRegras; // table -> upper-case fields with a rule row
-    QHash<const corvane::db::Dataset*, QString> fChaveGerada; // dataset -> key field this post drew
 };

@@ -50,17 +50,17 @@ TEST_P(GeraSequencialTabela, Draws)
     auto dm = cria(false, serial(c.serialDestaMaquina));
     ASSERT_FALSE(dm->FalhaNaCriacao());
     for (qint64 esperado : c.esperados) {
-        const bool ok = dm->GeraSequencial("TESTESEQ", "CODIGO", c.seqOffline);
+        const std::optional<qint64> chave = dm->GeraSequencial("TESTESEQ", "CODIGO", c.seqOffline);
         if (esperado < 0) {
-            EXPECT_FALSE(ok);
+            EXPECT_FALSE(chave);
             ASSERT_EQ(mensagens.records().size(), 1);
             EXPECT_EQ(mensagens.records()[0].titulo, "Warning");
             EXPECT_EQ(mensagens.records()[0].texto, c.aviso);
             continue;
         }
-        ASSERT_TRUE(ok);
-        EXPECT_EQ(dm->ChaveCodigo, esperado);
-        exec(QStringLiteral("INSERT INTO TESTESEQ VALUES (%1)").arg(dm->ChaveCodigo));
+        ASSERT_TRUE(chave);
+        EXPECT_EQ(*chave, esperado);
+        exec(QStringLiteral("INSERT INTO TESTESEQ VALUES (%1)").arg(*chave));
     }
     if (c.esperados.back() >= 0) {
         EXPECT_TRUE(mensagens.records().isEmpty());

@@ -5,6 +5,8 @@
 #include "fCadastroSimplesPadrao.h"
 #include "fFramePesquisaDataSet.h"
 
+#include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 using namespace corvane::db;
@@ -41,13 +43,13 @@ TEST_F(FormTest, RuleTagsOfTabcmpobrigMakeAFieldRequiredButASearchTagDoesNot)
     AplicaCamposObrigatorios(*f.qry, "TABCIDADE");
     f.qry->insert();
     f.qry->field("CIDADE").setValue("CAMPINAS");
-    EXPECT_THROW(f.Grava(*f.qry), Abort);
+    EXPECT_THROW(f.qry->post(), Abort);
     // CIDADE lost its required flag to the rules but has no rule row; UF is only searchable.
     ASSERT_FALSE(mensagens.records().isEmpty());
     EXPECT_EQ(mensagens.records().last().texto, "Campos obrigatórios não preenchidos:\nCódigo IBGE");
     f.qry->field("CODIBGE").setValue("3509502");
     f.qry->field("UF").setValue("SP");
-    f.Grava(*f.qry);
+    f.qry->post();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABCIDADE WHERE CIDADE = 'CAMPINAS' AND CODIGO > 0").toInt(), 1);
 }
 
@@ -58,7 +60,7 @@ TEST_F(FormTest, BlankRequiredTextsAreListedTogetherByLabel)
     f.show();
     f.qry->insert();
     f.qry->field("CIDADE").setValue("   ");
-    EXPECT_THROW(f.Grava(*f.qry), Abort);
+    EXPECT_THROW(f.qry->post(), Abort);
     EXPECT_EQ(mensagens.records().last().texto, "Campos obrigatórios não preenchidos:\nNome\nUF");
     EXPECT_TRUE(f.qry->editing());
 }
@@ -71,8 +73,37 @@ TEST_F(FormTest, AnEditKeepsItsKey)
     f.LocalizarEditarRegistro(40);
     ASSERT_EQ(f.qry->state(), DatasetState::Edit);
     f.qry->field("CIDADE").setValue("LINS NOVA");
-    f.Grava(*f.qry);
+    f.qry->post();
     EXPECT_EQ(scalar("SELECT CIDADE FROM TABCIDADE WHERE CODIGO = 40").toString(), "LINS NOVA");
+}
+
+// The navigator's post draws the key from the key table; another user stores a row with that key
+// between the draw and the insert, and the post draws again.
+TEST_F(FormTest, TheNavigatorsPostDrawsAgainWhenAnotherUserTookTheKey)
+{
+    exec("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (7, 'LINS', 'SP')");
+    FormCidades f;
+    f.show();
+    ASSERT_EQ(f.qry->generatedKeyField(), "CODIGO");
+    const KeyGenerator sorteio = TdmConexoes::GeradorChave("TABCIDADE", "CODIGO", false);
+    int sorteios = 0;
+    f.qry->setKeyGenerator("CODIGO", [&]() -> std::optional<qint64> {
+        const std::optional<qint64> k = sorteio();
+        if (++sorteios == 1)
+            exec(QStringLiteral("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (%1, 'OUTRA', 'PR')").arg(*k));
+        return k;
+    });
+    auto* nav = f.findChild<QWidget*>("navCadastro");
+    ASSERT_NE(nav, nullptr);
+    QTest::mouseClick(nav->findChild<QToolButton*>("nbInsert"), Qt::LeftButton);
+    f.qry->field("CIDADE").setValue("MARILIA");
+    f.qry->field("UF").setValue("SP");
+    QTest::mouseClick(nav->findChild<QToolButton*>("nbPost"), Qt::LeftButton);
+    EXPECT_TRUE(mensagens.records().isEmpty());
+    EXPECT_EQ(sorteios, 2);
+    EXPECT_EQ(scalar("SELECT CODIGO FROM TABCIDADE WHERE CIDADE = 'OUTRA'").toInt(), 8);
+    EXPECT_EQ(scalar("SELECT CODIGO FROM TABCIDADE WHERE CIDADE = 'MARILIA'").toInt(), 9);
+    EXPECT_EQ(f.qry->state(), DatasetState::Browse);
 }
 
 } // namespace
