@@ -5,6 +5,8 @@
 #include "ReportLayout.h"
 #include "VarGlobais.h"
 
+#include <QRegularExpression>
+
 namespace corvane::report {
 
 namespace {
@@ -70,6 +72,19 @@ QString formatValue(const QVariant& value, const QString& mask)
         const QString d = digitsOf(value.toString());
         return d.isEmpty() ? QString() : FormataCampo(d, named);
     }
+    if (!mask.isEmpty() && value.typeId() == QMetaType::QString) {
+        // Times, dates and stamps that a view hands over as text take date masks too.
+        static const QRegularExpression time(QStringLiteral("^\\d{2}:\\d{2}(:\\d{2})?$"));
+        static const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        static const QRegularExpression stamp(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[T ]\\d{2}:\\d{2}(:\\d{2})?$"));
+        const QString text = value.toString().trimmed();
+        if (time.match(text).hasMatch())
+            return db::DisplayFormat::format(mask, QTime::fromString(text, Qt::ISODate));
+        if (date.match(text).hasMatch())
+            return db::DisplayFormat::format(mask, QDate::fromString(text, Qt::ISODate));
+        if (stamp.match(text).hasMatch())
+            return db::DisplayFormat::format(mask, QDateTime::fromString(QString(text).replace(u' ', u'T'), Qt::ISODate));
+    }
     return db::DisplayFormat::format(mask, value);
 }
 
@@ -82,7 +97,7 @@ bool isTruthy(const QVariant& v)
     if (db::DisplayFormat::isNumberType(v.typeId()))
         return v.toDouble() != 0;
     const QString t = v.toString().trimmed().toUpper();
-    return t == u"S" || t == u"T" || t == u"TRUE" || t == u"1";
+    return !t.isEmpty() && t != u"N" && t != u"F" && t != u"FALSE" && t != u"0";
 }
 
 ReportText ReportText::parse(const QString& text, const QString& origin)

@@ -77,8 +77,8 @@ private:
     friend class ReportCondition;
 };
 
-// A condition: terms joined by " and "; a term is "[!]operand" (true like a flag: non-zero, "S",
-// "T", "TRUE") or "operand = value", "operand <> value" (numbers compared as numbers); an operand is
+// A condition: terms joined by " and "; a term is "[!]operand" (set: see isTruthy) or
+// "operand = value", "operand <> value" (numbers compared as numbers); an operand is
 // FIELD, dataset.FIELD or @Param; a value may be quoted with ' or ".
 class ReportCondition {
 public:
@@ -98,7 +98,8 @@ private:
 // A value as the report shows it under a mask (empty mask: plain text).
 QString formatValue(const QVariant& value, const QString& mask);
 
-// Whether a value counts as set: non-zero numbers, true, "S", "T", "TRUE", "1".
+// Whether a value counts as set: non-zero numbers, true, and texts other than "", "N", "F",
+// "FALSE" and "0" (so the flags "S"/"N" read as yes and no).
 bool isTruthy(const QVariant& value);
 
 } // namespace corvane::report

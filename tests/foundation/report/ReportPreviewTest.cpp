@@ -1,0 +1,64 @@
+// The preview window paints the report's pages through the engine.
+#include "MemTable.h"
+#include "Report.h"
+#include "ReportPreview.h"
+
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <gtest/gtest.h>
+
+using namespace corvane::report;
+using corvane::db::MemTable;
+
+namespace {
+
+const char* const kList = R"({
+  "name": "Lista", "title": "Lista de teste", "preview": {"maximized": true},
+  "page": {"orientation": "landscape"}, "dataset": "itens",
+  "bands": [
+    {"band": "detail", "height": 50, "items": [{"text": "{NOME}", "x": 0, "y": 0, "w": 100, "h": 10}]},
+    {"band": "pageFooter", "height": 8, "items": [{"text": "Página {#page} de {#pages}", "x": 0, "y": 0, "w": 100, "h": 8}]}
+  ]})";
+
+class ReportPreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        itens.setObjectName(QStringLiteral("itens"));
+        itens.addField(QStringLiteral("NOME"), QMetaType::QString, 20);
+        for (int i = 0; i < 7; ++i) // three 50 mm rows on a landscape page: three pages
+            itens.appendRecord({QStringLiteral("Item %1").arg(i)});
+        report.setDataset(QStringLiteral("itens"), &itens);
+    }
+    MemTable itens;
+    Report report{ReportLayout::fromJson(kList)};
+};
+
+TEST_F(ReportPreviewTest, ShowsEveryPageOnTheLayoutsPaper)
+{
+    QPrintPreviewDialog* dialog = criaPreview(report);
+    EXPECT_EQ(dialog->windowTitle(), QStringLiteral("Lista de teste"));
+    EXPECT_TRUE(dialog->windowState() & Qt::WindowMaximized);
+    EXPECT_TRUE(dialog->testAttribute(Qt::WA_DeleteOnClose));
+    dialog->show();
+    auto* view = dialog->findChild<QPrintPreviewWidget*>();
+    ASSERT_NE(view, nullptr);
+    view->updatePreview();
+    EXPECT_EQ(view->pageCount(), 3);
+    EXPECT_EQ(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
+    dialog->close();
+}
+
+TEST_F(ReportPreviewTest, ExecuteGoesToTheInstalledViewer)
+{
+    int shown = 0;
+    const Report::Viewer previous = Report::setViewer([&](Report& r) {
+        EXPECT_EQ(&r, &report);
+        ++shown;
+    });
+    report.execute();
+    EXPECT_EQ(shown, 1);
+    Report::setViewer(previous);
+}
+
+} // namespace
