@@ -171,6 +171,25 @@ TEST_F(ReportEngineTest, PrinterGetsTheSamePages)
     EXPECT_EQ(pageLines(pdfPages(file).value(2)).last(), QStringLiteral("Página 3 de 3"));
 }
 
+TEST_F(ReportEngineTest, DocumentInformation)
+{
+    ReportLayout layout = ReportLayout::fromJson(kSales);
+    layout.author = QStringLiteral("Tellarin Sistemas");
+    layout.creator = QStringLiteral("Monitor do Corvane");
+    Report report(layout);
+    vendas.open();
+    report.setDataset(QStringLiteral("vendas"), &vendas);
+    const QString file = pdf(QStringLiteral("info.pdf"));
+    report.renderPdf(file);
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {QStringLiteral("-meta"), file});
+    ASSERT_TRUE(info.waitForFinished(60000));
+    const QString text = QString::fromUtf8(info.readAllStandardOutput());
+    EXPECT_TRUE(text.contains(QStringLiteral("Vendas por empresa"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Tellarin Sistemas"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Monitor do Corvane"))) << text.toStdString();
+}
+
 TEST_F(ReportEngineTest, FailuresAreReported)
 {
     Report unbound(ReportLayout::fromJson(kSales));
