@@ -10,6 +10,7 @@
 #include "Menu.h"
 #include "Login.h"
 #include "MensagensDialogo.h"
+#include "ReportPreview.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -41,6 +42,7 @@ QString senhaDoAmbiente()
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    corvane::report::instalaPreview(); // reports open in the preview window
     QCommandLineParser linha;
     const QCommandLineOption screenshot(QStringLiteral("screenshot"),
                                         QStringLiteral("Log in from the environment, save the main form as PNG and end."),
