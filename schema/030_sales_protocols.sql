@@ -44,7 +44,7 @@ CREATE TABLE IF NOT EXISTS TABCLIEQUIPINTERESSE (
   CODCLI             INT          NOT NULL,
   CODMODELO          BIGINT       NULL,
   ANO                INT          NULL,
-  VALOR              DOUBLE       NULL,
+  VALOR              DECIMAL(15,2) NULL,
   TIPOAQUISICAO      CHAR(1)      NULL,               -- V cash, C consortium, F financed
   TEMPERATURA        CHAR(1)      NULL,               -- Q hot, M warm, F cold
   DATACOMPRA         DATE         NULL,
@@ -52,7 +52,7 @@ CREATE TABLE IF NOT EXISTS TABCLIEQUIPINTERESSE (
   SATATUSNEGOCIACAO  CHAR(1)      NOT NULL DEFAULT 'A', -- A open, C won, N lost, X neutral
   OBSERVACAO         TEXT         NULL,               -- notes are appended on conclusion
   CODMOTPERDA        INT          NULL,
-  VALORVENDA         DOUBLE       NULL,
+  VALORVENDA         DECIMAL(15,2) NULL,
   DATACRIACAO        DATE         NULL,
   CODHIST            BIGINT       NULL,               -- reminder visit written at creation
   ATIVO              TINYINT(1)   NOT NULL DEFAULT 1,
@@ -143,7 +143,7 @@ CREATE TABLE IF NOT EXISTS TABPEDIDOVENDAITEM (
   CODMODVERSAO   INT           NULL,
   ANO            INT           NULL,
   QUANTIDADE     INT           NOT NULL DEFAULT 1,
-  VALOR          DOUBLE        NULL,
+  VALOR          DECIMAL(15,2) NULL,
   CODINTERESSE   INT           NULL,
   CODPRODUTO     INT           NULL,                  -- linked stock unit, null when none
   OBSITEM        VARCHAR(2500) NULL,

@@ -3,7 +3,9 @@
 #include "Abort.h"
 #include "DatasetError.h"
 #include "DbError.h"
+#include "Decimal.h"
 #include "DisplayFormat.h"
+#include "Statement.h"
 
 #include <QSqlField>
 #include <QSqlQuery>
@@ -88,6 +90,7 @@ void Dataset::setFieldsFrom(const QSqlRecord& record)
             type = QMetaType::Int;
         Field& f = declareField(sf.name());
         f.m_type = type;
+        f.m_decimals = isDecimalColumnType(sf.typeID()) ? sf.precision() : -1;
         // the driver gives text lengths in bytes of the utf8mb4 connection: 4 per character
         const int bytes = sf.length() > 0 ? int(sf.length()) : 0;
         f.m_size = type == QMetaType::QString ? bytes / 4 : bytes;
@@ -105,6 +108,7 @@ Field& Dataset::addFieldDef(const QString& name, QMetaType::Type type, int size)
     Field& f = declareField(name);
     f.m_type = type;
     f.m_size = size;
+    f.m_decimals = -1;
     f.m_index = int(m_fields.size());
     m_fields.push_back(&f);
     return f;
@@ -121,14 +125,18 @@ void Dataset::clearFieldDefs()
 
 void Dataset::fetchFrom(QSqlQuery& query)
 {
-    const int n = query.record().count();
+    const QSqlRecord record = query.record();
+    const int n = record.count();
+    std::vector<ColumnKind> kinds;
+    for (int i = 0; i < n; ++i)
+        kinds.push_back(columnKind(record.field(i)));
     if (query.size() > 0)
         m_rows.reserve(m_rows.size() + size_t(query.size()));
     while (query.next()) {
         Row& r = m_rows.emplace_back();
         r.values.reserve(n);
         for (int i = 0; i < n; ++i)
-            r.values.append(query.value(i));
+            r.values.append(columnValue(query.value(i), kinds[size_t(i)]));
     }
 }
 
@@ -466,6 +474,13 @@ bool Dataset::matches(const QList<QVariant>& row, const std::vector<int>& fieldI
             continue;
         }
         if (options || v.typeId() == QMetaType::QString || want.typeId() == QMetaType::QString) {
+            if (!options.testFlag(LocateOption::PartialKey)) {
+                if (const std::optional<bool> same = sameDecimalValue(v, want)) { // DECIMAL text
+                    if (!*same)
+                        return false;
+                    continue;
+                }
+            }
             if (isNumber(v) && isNumber(want) && !options.testFlag(LocateOption::PartialKey)) {
                 if (v.toDouble() != want.toDouble())
                     return false;

@@ -192,7 +192,8 @@ QVariant DatasetModel::data(const QModelIndex& index, int role) const
         return m_dataset->withRecord(row, [f] { return f->displayText(); });
     }
     case Qt::EditRole:
-        return m_dataset->withRecord(row, [f] { return f->value(); });
+        // exact decimals edit as typed text ("1234,50"), never as a double
+        return m_dataset->withRecord(row, [f] { return f->isDecimal() ? QVariant(f->text()) : f->value(); });
     case Qt::CheckStateRole:
         if (check == m_checks.constEnd())
             return {};

@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QTime>
 #include <cmath>
+#include <functional>
 
 namespace corvane::db::DisplayFormat {
 
@@ -63,7 +64,24 @@ QString literalText(const QList<MaskChar>& section)
     return s;
 }
 
-QString formatSection(const QList<MaskChar>& section, double value)
+// A number's magnitude as text with the given decimals ("1234.50"), and its sign.
+struct Magnitude {
+    std::function<QString(int decimals)> fixed;
+    bool negative;
+};
+
+Magnitude magnitudeOf(double value)
+{
+    return {[value](int decimals) { return QString::number(std::fabs(value), 'f', decimals); }, value < 0};
+}
+
+Magnitude magnitudeOf(const Decimal& value)
+{
+    const Decimal magnitude = value.isNegative() ? -value : value;
+    return {[magnitude](int decimals) { return magnitude.rounded(decimals).toString(); }, value.isNegative()};
+}
+
+QString formatSection(const QList<MaskChar>& section, const Magnitude& value)
 {
     qsizetype first = -1, last = -1;
     for (qsizetype i = 0; i < section.size(); ++i)
@@ -93,7 +111,7 @@ QString formatSection(const QList<MaskChar>& section, double value)
             ++minInt;
         }
     }
-    const QString fixed = QString::number(std::fabs(value), 'f', maxDec);
+    const QString fixed = value.fixed(maxDec);
     const qsizetype dot = fixed.indexOf(u'.');
     QString intPart = dot < 0 ? fixed : fixed.left(dot);
     QString frac = dot < 0 ? QString() : fixed.mid(dot + 1);
@@ -111,7 +129,7 @@ QString formatSection(const QList<MaskChar>& section, double value)
     return out + literalText(section.mid(last + 1));
 }
 
-bool roundsToZero(const QList<MaskChar>& section, double value)
+bool roundsToZero(const QList<MaskChar>& section, const Magnitude& value)
 {
     int decimals = 0;
     bool afterPoint = false;
@@ -123,11 +141,22 @@ bool roundsToZero(const QList<MaskChar>& section, double value)
         else if (afterPoint && (m.c == u'0' || m.c == u'#'))
             ++decimals;
     }
-    const QString fixed = QString::number(std::fabs(value), 'f', decimals);
+    const QString fixed = value.fixed(decimals);
     for (QChar c : fixed)
         if (c.isDigit() && c != u'0')
             return false;
     return true;
+}
+
+QString formatMagnitude(const QString& mask, const Magnitude& value)
+{
+    const auto secs = sections(mask);
+    if (secs.size() >= 3 && !secs[2].isEmpty() && roundsToZero(secs[0], value))
+        return formatSection(secs[2], magnitudeOf(0.0));
+    if (value.negative && secs.size() >= 2 && !secs[1].isEmpty())
+        return formatSection(secs[1], value);
+    const QString text = formatSection(secs[0], value);
+    return value.negative && !roundsToZero(secs[0], value) ? u'-' + text : text;
 }
 
 QString toQtDateFormat(const QString& mask)
@@ -222,16 +251,16 @@ bool isNumberType(int id)
 
 QString formatFloat(const QString& mask, double value)
 {
-    const auto secs = sections(mask);
     if (mask.isEmpty())
         return plainText(value);
-    const bool negative = value < 0;
-    if (secs.size() >= 3 && !secs[2].isEmpty() && roundsToZero(secs[0], value))
-        return formatSection(secs[2], 0);
-    if (negative && secs.size() >= 2 && !secs[1].isEmpty())
-        return formatSection(secs[1], value);
-    const QString text = formatSection(secs[0], value);
-    return negative && !roundsToZero(secs[0], value) ? u'-' + text : text;
+    return formatMagnitude(mask, magnitudeOf(value));
+}
+
+QString formatDecimal(const QString& mask, const Decimal& value)
+{
+    if (mask.isEmpty())
+        return value.toTypedString();
+    return formatMagnitude(mask, magnitudeOf(value));
 }
 
 QString formatDateTime(const QString& mask, const QDateTime& value)
@@ -271,6 +300,8 @@ QString plainText(const QVariant& value)
     case QMetaType::UChar:
         return QString::number(value.toInt());
     default:
+        if (value.metaType() == QMetaType::fromType<Decimal>())
+            return value.value<Decimal>().toTypedString();
         return value.toString();
     }
 }
@@ -293,8 +324,13 @@ QString format(const QString& mask, const QVariant& value)
     }
     if (isNumberType(value.typeId()))
         return formatFloat(mask, value.toDouble());
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        return formatDecimal(mask, value.value<Decimal>());
+    // DECIMAL columns arrive as text, formatted exactly
+    if (const std::optional<Decimal> d = Decimal::parse(value.toString()))
+        return formatDecimal(mask, *d);
     bool ok = false;
-    const double d = value.toString().toDouble(&ok); // DECIMAL columns arrive as text
+    const double d = value.toString().toDouble(&ok);
     return ok ? formatFloat(mask, d) : value.toString();
 }
 

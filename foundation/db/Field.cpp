@@ -66,9 +66,40 @@ QString Field::asString() const
     return v.toString();
 }
 
-int Field::asInt() const { return value().toInt(); }
-qlonglong Field::asLongLong() const { return value().toLongLong(); }
+Field& Field::setDecimals(int scale)
+{
+    if (scale < 0 || scale > Decimal::MaxScale)
+        throw DatasetError(QStringLiteral("Escala decimal inválida: %1").arg(scale));
+    m_decimals = scale;
+    return *this;
+}
+
+int Field::asInt() const { return isDecimal() ? int(asLongLong()) : value().toInt(); }
+
+qlonglong Field::asLongLong() const
+{
+    if (!isDecimal())
+        return value().toLongLong();
+    const std::optional<Decimal> d = Decimal::parse(value().toString());
+    return d ? d->rounded(0).units() : value().toLongLong();
+}
+
 double Field::asDouble() const { return value().toDouble(); }
+
+Decimal Field::asDecimal() const
+{
+    const QVariant v = value();
+    if (v.isNull())
+        return Decimal::fromUnits(0, qMax(m_decimals, 0));
+    std::optional<Decimal> d;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        d = Decimal::fromDouble(v.toDouble(), Decimal::MaxScale / 2);
+    else
+        d = Decimal::parse(v.toString());
+    if (!d)
+        throw DatasetError(QStringLiteral("'%1' não é um valor válido para o campo %2").arg(v.toString(), displayLabel()));
+    return *d;
+}
 
 bool Field::asBool() const
 {
@@ -102,6 +133,8 @@ QString Field::displayText() const
 {
     if (m_getText)
         return m_getText(*this, true);
+    if (isDecimal() && m_displayFormat.isEmpty() && !isNull())
+        return asDecimal().toTypedString();
     return DisplayFormat::format(m_displayFormat, value());
 }
 
@@ -109,14 +142,47 @@ QString Field::text() const
 {
     if (m_getText)
         return m_getText(*this, false);
+    if (isDecimal() && !isNull())
+        return asDecimal().toTypedString();
     return asString();
+}
+
+QVariant Field::decimalValue(const QVariant& v) const
+{
+    if (v.isNull())
+        return QVariant(QMetaType::fromType<QString>());
+    std::optional<Decimal> d;
+    if (v.metaType() == QMetaType::fromType<Decimal>()) {
+        d = v.value<Decimal>();
+    } else if (v.typeId() == QMetaType::QString || v.typeId() == QMetaType::QByteArray) {
+        const QString s = v.toString().trimmed();
+        if (s.isEmpty())
+            return QVariant(QMetaType::fromType<QString>());
+        d = Decimal::parseTyped(s);
+    } else if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        d = Decimal::fromDouble(v.toDouble(), m_decimals);
+    } else if (DisplayFormat::isNumberType(v.typeId())) {
+        bool ok = false;
+        const qlonglong whole = v.toLongLong(&ok);
+        if (ok)
+            d = Decimal::fromUnits(whole, 0);
+    }
+    if (!d)
+        throw DatasetError(QStringLiteral("'%1' não é um valor válido para o campo %2").arg(v.toString(), displayLabel()));
+    return d->rounded(m_decimals).toString();
 }
 
 void Field::setValue(const QVariant& v)
 {
     if (m_readOnly)
         throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(m_name));
+    if (isDecimal()) {
+        m_dataset->setFieldValue(m_index, decimalValue(v));
+        return;
+    }
     QVariant value = v;
+    if (value.metaType() == QMetaType::fromType<Decimal>())
+        value = value.value<Decimal>().toDouble();
     if (!value.isNull() && value.typeId() != int(m_type) && m_type != QMetaType::UnknownType) {
         if (value.typeId() == QMetaType::QString && value.toString().isEmpty()
             && (isNumeric() || isDateOrTime())) {

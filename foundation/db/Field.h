@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Decimal.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QMetaType>
@@ -26,6 +28,11 @@ public:
     int size() const { return m_size; }
     int index() const { return m_index; }      // position in the dataset's records; -1 when unbound
     bool isNumeric() const;
+    // An exact DECIMAL column: its values are kept as the server's text ("1234.50") and
+    // decimals() is its scale. Fields defined in code become one with setDecimals().
+    bool isDecimal() const { return m_decimals >= 0; }
+    int decimals() const { return m_decimals; }
+    Field& setDecimals(int scale);
     bool isDateOrTime() const;
 
     // Properties kept across re-opening.
@@ -60,6 +67,8 @@ public:
     int asInt() const;
     qlonglong asLongLong() const;
     double asDouble() const;
+    // The exact value of a DECIMAL field (0 when null); other numbers through their shortest text.
+    Decimal asDecimal() const;
     bool asBool() const; // numbers non-zero, "S"/"T"/"TRUE"/"1" as true
     QDate asDate() const;
     QDateTime asDateTime() const;
@@ -71,16 +80,21 @@ public:
     // Only in Edit or Insert state.
     void setValue(const QVariant& v);
     void clear() { setValue(QVariant()); }
+    // A DECIMAL field stores the value rounded half up to its scale, as text; numbers and typed
+    // text ("1.234,50") given to setValue are read the same way, never through a double.
+    void setDecimal(const Decimal& value) { setValue(QVariant::fromValue(value)); }
 
     // The value as this field's type would read it from the server (small integers as numbers).
     static QVariant normalized(const QVariant& v);
 
 private:
     friend class Dataset;
+    QVariant decimalValue(const QVariant& v) const;
     Dataset* m_dataset;
     QString m_name;
     QMetaType::Type m_type;
     int m_size;
+    int m_decimals = -1;
     int m_index = -1;
     QString m_label;
     int m_tag = 0;

@@ -2,6 +2,7 @@
 
 #include "DatasetError.h"
 #include "DbError.h"
+#include "Decimal.h"
 #include "SqlText.h"
 #include "Transaction.h"
 
@@ -23,6 +24,8 @@ bool sameValue(const QVariant& a, const QVariant& b)
         return true;
     const bool xs = x.typeId() == QMetaType::QString, ys = y.typeId() == QMetaType::QString;
     if (xs != ys) { // DECIMAL text against a number
+        if (const std::optional<bool> same = sameDecimalValue(x, y))
+            return *same;
         bool ok1 = false, ok2 = false;
         const double dx = x.toDouble(&ok1), dy = y.toDouble(&ok2);
         return ok1 && ok2 && dx == dy;

@@ -1,8 +1,10 @@
 #include "Statement.h"
 
 #include "DbError.h"
+#include "Decimal.h"
 
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QStringList>
 
 namespace corvane::db {
@@ -17,6 +19,7 @@ QSqlQuery execStatement(const QSqlDatabase& db, const QString& sql, const QVaria
         throw DbError(-1, QStringLiteral("The database connection is not open"), shown);
     QSqlQuery q(db);
     q.setForwardOnly(true);
+    q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     bool ok;
     if (binds.isEmpty()) {
         ok = q.exec(sql);
@@ -31,6 +34,27 @@ QSqlQuery execStatement(const QSqlDatabase& db, const QString& sql, const QVaria
     if (!ok)
         throw DbError::fromSqlError(q.lastError(), shown);
     return q;
+}
+
+ColumnKind columnKind(const QSqlField& field)
+{
+    if (isDecimalColumnType(field.typeID()))
+        return ColumnKind::Decimal;
+    if (field.metaType().id() == QMetaType::Double || field.metaType().id() == QMetaType::Float)
+        return ColumnKind::Floating;
+    return ColumnKind::Other;
+}
+
+QVariant columnValue(const QVariant& value, ColumnKind kind)
+{
+    if (kind == ColumnKind::Floating && value.typeId() == QMetaType::QString)
+        return value.isNull() ? QVariant(QMetaType::fromType<double>()) : QVariant(value.toDouble());
+    return value;
+}
+
+QVariant columnValue(const QSqlQuery& query, int i)
+{
+    return columnValue(query.value(i), columnKind(query.record().field(i)));
 }
 
 QString quoteIdentifier(const QString& name)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
@@ -12,9 +13,17 @@ namespace corvane::db {
 using StatementHook = std::function<void(const QString& sql, const QVariantList& binds)>;
 
 // Runs one statement: prepared with positional binds when there are values, else sent as is.
-// Throws DbError carrying the server's code and text and `shownSql` (or `sql`).
+// Results come at high precision: DECIMAL and DOUBLE columns arrive as the server's text (read them
+// with columnValue). Throws DbError carrying the server's code and text and `shownSql` (or `sql`).
 QSqlQuery execStatement(const QSqlDatabase& db, const QString& sql, const QVariantList& binds = {},
                         const StatementHook& hook = {}, const QString& shownSql = {});
+
+// How a result column's values are kept: DECIMAL as the server's exact text, DOUBLE and FLOAT as doubles.
+enum class ColumnKind { Other, Decimal, Floating };
+ColumnKind columnKind(const QSqlField& field);
+QVariant columnValue(const QVariant& value, ColumnKind kind);
+// Column `i` of the current row of a query that execStatement ran.
+QVariant columnValue(const QSqlQuery& query, int i);
 
 // `name` or `schema`.`name` with backticks, for identifiers that code supplies.
 QString quoteIdentifier(const QString& name);

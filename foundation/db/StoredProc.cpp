@@ -96,7 +96,7 @@ void StoredProc::doOpen()
         int k = 0;
         for (qsizetype i = 0; i < m_params.size(); ++i)
             if (m_params.at(i).direction() != ParamDirection::In)
-                m_params.at(i).setValue(read.value(k++));
+                m_params.at(i).setValue(columnValue(read, k++));
     }
 }
 

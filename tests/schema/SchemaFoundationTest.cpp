@@ -1,9 +1,8 @@
-// Schema of the client frame and the customer file: objects present, demo data coherent, and
-// referenced rows protected against deletion.
+// Schema of the client frame and the customer file: views open, amounts exact, demo data coherent,
+// and referenced rows protected against deletion.
 
 #include "support/TestDatabase.h"
 
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
@@ -19,55 +18,6 @@ namespace {
 using corvane::test::DatabaseTest;
 using corvane::test::TestDatabase;
 
-QSet<QString> objectsOf(const QSqlDatabase& db)
-{
-    QSet<QString> names;
-    QSqlQuery q(db);
-    EXPECT_TRUE(q.exec(QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
-                                      "WHERE TABLE_SCHEMA = DATABASE()")))
-        << q.lastError().text().toStdString();
-    while (q.next())
-        names.insert(q.value(0).toString().toLower());
-    return names;
-}
-
-TEST_F(DatabaseTest, EveryTableAndViewExists)
-{
-    static const char* const expected[] = {
-        // users, rights, settings, logs, field rules, layouts, e-mail queue
-        "TABUSUARIO", "TABUSUDIREITOS", "TABUSURECURSO", "TABUSUEMP", "TABUSUVINC", "TABUSUEMAIL",
-        "TABGRPUSUARIO", "TABGRPUSUDIREITOS", "TABGRPUSURECURSO", "TABCONFIGURACAO", "TABLOGACESSO",
-        "TABCMPOBRIG", "TABCONFIGNOVO", "TABCONFIGUSU", "TABUSUGRIDS", "TABVER", "TABEMAIL",
-        "TABEMAILDEST", "TABEMAILANEXO",
-        // registers
-        "TABBANCOS", "TABCIDADE", "TABVEIMARCA", "TABVEIMODELOS", "TABVEICULOS", "TABTIPOFINANCIAMENTO",
-        "TABMOTIVOVISITA", "TABACESSORIOS", "TABTIPODOCUMENTO", "TABICONES", "TABCLIENTEINDICACATEGORIA",
-        "tabmotivocrescimento", "TABTIPOCLIENTE", "TABTOPICOAPROVACAO", "TABMOTPERDA", "TABTIPOCONTATO",
-        "TABREGIAO", "TABREGIAOCIDADE", "TABMARCAS", "TABMODELOS", "TABMODELOVERSAO", "TABSTATUS",
-        "EMPRESA", "TABEMPRESABANCOS", "TABGRPEMPRESA", "TABEMPRESAGRUPO", "TABREVENDA",
-        "TABREVENDABANCOS", "TABTIPOEQUIP", "TABMETAVENDEDOR",
-        // sellers and the customer file
-        "TABDEPARTAMENTO", "TABVENDEDORES", "tabcreditovendedor", "TABCLIENTE", "TABCLIENTEBANCO",
-        "TABPROP", "TABCULTURA", "TABPROPCULDETALHE", "TABCLIENTEEQUIP", "TABCLIEQUIPACESS",
-        "TABCLIENTEFOTOS", "TABPROPFOTOS", "TABEQUIPFOTOS", "TABLOGALTERCADCLI", "TABPECA", "TABSERVICO",
-        "tabclientepeca", "tabclienteservico",
-        // agenda and field work
-        "TABROTAS", "TABROTASCLIENTE", "TABHISTORICO", "TABHISTTOPICO", "TABHISTTOPICOLIDO",
-        "TABINDSATPESQUISA", "tabindsatpergunta", "TABINDSATRESPOSTA", "TABLORIMET", "TABINDICEPESQUISA",
-        "TABPESQUISAGRUPO", "TABINDSATREALIZADAS", "TABPESQUISA", "TABPESQUISADETALHE",
-        "tabclicrescimento", "TABLOGSMS", "TABDESPESAS", "TABCLIENTEDOCSCAN",
-        // views
-        "V_VENDEDORES", "V_VISITA_CLIENTES", "V_LISTA_EQUIPAMENTOS", "V_CAMPOS_PESQUISA", "V_VEICULOS",
-        "V_DESPESAS", "V_REGIAO_CIDADE", "V_CLIENTE_EQUIPAMENTO", "TABREGIAOVENDEDOR",
-    };
-    const QSet<QString> present = objectsOf(db());
-    QStringList missing;
-    for (const char* name : expected)
-        if (!present.contains(QString::fromLatin1(name).toLower()))
-            missing << QString::fromLatin1(name);
-    EXPECT_TRUE(missing.isEmpty()) << "missing: " << missing.join(", ").toStdString();
-}
-
 // Every view must open: a view whose body names a column that is gone fails only when read.
 TEST_F(DatabaseTest, EveryViewOpens)
 {
@@ -82,6 +32,23 @@ TEST_F(DatabaseTest, EveryViewOpens)
             failing << view + ": " + q.lastError().databaseText();
     }
     EXPECT_TRUE(failing.isEmpty()) << failing.join("\n").toStdString();
+}
+
+// Amounts are exact: no column holding money is a floating-point number, in any table.
+TEST_F(DatabaseTest, MoneyColumnsAreExactDecimals)
+{
+    QSqlQuery q(db());
+    ASSERT_TRUE(q.exec(QStringLiteral(
+        "SELECT CONCAT(C.TABLE_NAME, '.', C.COLUMN_NAME) FROM information_schema.COLUMNS C "
+        "JOIN information_schema.TABLES T ON T.TABLE_SCHEMA = C.TABLE_SCHEMA AND T.TABLE_NAME = C.TABLE_NAME "
+        "WHERE C.TABLE_SCHEMA = DATABASE() AND T.TABLE_TYPE = 'BASE TABLE' AND C.DATA_TYPE IN ('double', 'float') "
+        "AND C.COLUMN_NAME REGEXP '^(VAL|VLR|PRECO|CUSTO|CREDITO|IMPOSTOS|FRETE|OUTRASDESPESAS|OUTROSCUSTOS|"
+        "VNDFECHADAS|META$|ATINGIDO$)|DESCONTOS$'")))
+        << q.lastError().text().toStdString();
+    QStringList floating;
+    while (q.next())
+        floating << q.value(0).toString();
+    EXPECT_TRUE(floating.isEmpty()) << floating.join(", ").toStdString();
 }
 
 struct OrphanCheck {

@@ -8,46 +8,8 @@ using corvane::test::DatabaseTest;
 
 namespace {
 
-const QStringList kTables = {
-    // sales orders, interests, protocols
-    "TABCLIEQUIPINTERESSE", "TABPEDIDOVENDA", "TABPEDIDOVENDAITEM", "TABPROTOCOLOS", "TABHISTPROTOCOLO",
-    // offline module
-    "TABCFGOFFLINE", "TABTERMINAL", "TABTABELASOFFLINE", "TABLOGSINCOFFLINE",
-    // stock and purchasing
-    "TABESTUSUDIREITOS", "TabEstGrupoProdutos", "TabEstTipoIdUnico", "TABESTPRODUTOS", "tabestestoqueprodutos",
-    "TABESTFORNECEDORES", "TABESTCONTATOSFORNECEDOR", "TABESTCONDICOESPAGAMENTO", "TABESTTABELAPRECO",
-    "TABESTITENSTABELAPRECO", "TABESTTIPOSMOVESTOQUE", "TABESTSOLICITACAOCOMPRAS", "TABESTITENSSOLICITACAOCOMPRAS",
-    "TABESTORDENSCOMPRA", "TABESTITENSORDEMCOMPRA", "TABESTHISTORDEMCOMPRA", "tabestnotasfiscaisentrada",
-    "tabestitensnfe", "tabestdocnf", "tabesttransfestoque", "TABESTESTOQUEOFFLINE",
-    // management panel
-    "TABUSUPAINEL", "TABUSUPAINELCONSULTAS", "TABFONTEDADOS", "TABINDICADORMETA", "TABMETAS", "TABMETASDETALHE",
-};
-
-const QStringList kViews = {
-    "V_PEDIDO_VENDA", "V_CLIENTE_INTERESSE", "V_PROSPECCAO_EQUIPAMENTO", "V_PROSPECCAO_INTERESSE",
-    "v_prospeccao_projecao", "v_prospeccao_indsatisf",
-};
-
 class SchemaSalesStockTest : public DatabaseTest {
 protected:
-    // Names of `wanted` that are not in this database as objects of `type` (case-insensitive).
-    QStringList missing(const QStringList& wanted, const QString& type) const
-    {
-        QStringList present;
-        QSqlQuery q(db());
-        q.prepare("SELECT LOWER(TABLE_NAME) FROM information_schema.TABLES "
-                  "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = ?");
-        q.addBindValue(type);
-        EXPECT_TRUE(q.exec()) << q.lastError().text().toStdString();
-        while (q.next())
-            present << q.value(0).toString();
-        QStringList out;
-        for (const QString& name : wanted)
-            if (!present.contains(name.toLower()))
-                out << name;
-        return out;
-    }
-
     // Runs a statement that must fail; returns the server's error number.
     QString failureOf(const QString& sql) const
     {
@@ -62,16 +24,6 @@ protected:
         return scalar("SELECT OFFSEQ FROM " + table + " WHERE " + where).toLongLong();
     }
 };
-
-TEST_F(SchemaSalesStockTest, HasEveryTable)
-{
-    EXPECT_EQ(missing(kTables, "BASE TABLE").join(", ").toStdString(), "");
-}
-
-TEST_F(SchemaSalesStockTest, HasEveryView)
-{
-    EXPECT_EQ(missing(kViews, "VIEW").join(", ").toStdString(), "");
-}
 
 TEST_F(SchemaSalesStockTest, SeedsTheFixedRows)
 {

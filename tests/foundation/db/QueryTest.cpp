@@ -120,7 +120,7 @@ TEST_F(QueryTest, PostWritesOnlyWhatChangedByTheKey)
              q.post();
          },
          "INSERT INTO `CLI` (`NOME`, `VALOR`) VALUES (?, ?)",
-         {QStringLiteral("Davi"), 1234.5}},
+         {QStringLiteral("Davi"), QStringLiteral("1234.50")}}, // exact text, never a double
         {"delete by key",
          [](Query& q) {
              q.locate("ID", 3);
