@@ -155,6 +155,7 @@ TdmConsultasGerais::TdmConsultasGerais(QObject* AOwner, const QSqlDatabase& cone
     qryIndSatIndice = consulta("qryIndSatIndice", QStringLiteral("SELECT CODINDSAT, DESCRICAO FROM TABLORIMET "
                                                                  "ORDER BY CODINDSAT"));
     qryAux = consulta("qryAux", QString(), false);
+    criaConsultasRelatorios();
 
     memPotencial = new MemTable(this);
     memPotencial->setObjectName(QStringLiteral("memPotencial"));

@@ -74,6 +74,41 @@ public:
     corvane::db::MemTable* memEmpenho;
     corvane::db::Query* qryAux;
 
+    // Report datasets, closed until a management screen opens them (`:DtIni`, `:DtFin` and the
+    // seller restriction always). Telemarketing calls are the history rows of contact category 'T'
+    // of active customers in the period; done calls have BAIXA 1 (positive with TELEMARKETING 1).
+    // Summary of the period, one row: TOTAL, PENDENTE, POSITIVAS, PERCPOS, NEGATIVAS, PERCNEG, PECAS,
+    // PORCPEC, SERVICOS, PORCSERV, TOTALFAT, VLRPECA, VLRSERVICO, MEDIA, MEDIAPECA, MEDIASERVICO.
+    corvane::db::Query* qryTotalTel;
+    // The same under the optional filters (null = any): :CODDEP, :CODCLI, :CODEMP, :CODVENDEDOR,
+    // :CODCIDADE, :POTENCIAL, :MARCA, :GRPEMPRESA.
+    corvane::db::Query* qryTotalTelFiltro;
+    // Break-downs of the done calls, by VALORTOTAL descending: TOTALLIG, POSITIVAS, NEGATIVAS,
+    // TOTALPECA, TOTALSERVICO, VALORTOTAL, VALORPECA, VALORSERVICO and their shares of the period
+    // (PORC... as text "12.50%"). A call counts once whatever its part and service rows.
+    corvane::db::Query* qryClientesTel;
+    corvane::db::Query* qryPotencialTel;
+    corvane::db::Query* qryCidadesTel;
+    corvane::db::Query* qryEmpresaTel;
+    corvane::db::Query* qryVendedorTel;
+    corvane::db::Query* qryDepartamentoTel;
+    corvane::db::Query* qryGrpEmpresaTel;
+    // Done calls per loss reason with a description: TOTALLIG, PORCLIG, PORCNEG.
+    corvane::db::Query* qryPerdaTel;
+    // Every call of the period under the filters above plus :TMKT (the TELEMARKETING code) and the
+    // macro STATUSHIST (a condition built by code, beginning with AND).
+    corvane::db::Query* qryTelAnalitico;
+    // Concluded interests of the period per order, type, brand, model, city, seller, company,
+    // customer, potential and bank (TOTAL, VALOR); the macro CONDICAO takes the screen's filters
+    // on the aliases K, D, C, I, S, H, Z, B, R.
+    corvane::db::Query* qryConsultaEquip;
+    // QTDETOTAL and VALORTOTAL of the same interests, each once, with the customer's seller as Z.
+    corvane::db::Query* qryTotalConsEquip;
+    // Units available in a company's stock, by model; CONDICAO on TPE, MAR, MDO, MVE.
+    corvane::db::Query* qryEstoque;
+    // Offline stock rows counted per type, brand, model, version and company; CONDICAO likewise.
+    corvane::db::Query* qryEstoqueOffLine;
+
     // Data sources the screens bind.
     corvane::db::DatasetModel* dsBancos;
     corvane::db::DatasetModel* dsVendedores;
@@ -113,6 +148,7 @@ public:
 private:
     corvane::db::Query* consulta(const char* nome, const QString& sql, bool abreNaCriacao = true);
     corvane::db::DatasetModel* fonte(const char* nome, corvane::db::Dataset* dataset);
+    void criaConsultasRelatorios();
     void preparaEditavel(corvane::db::Query* q, const QString& tabela, const QString& chave);
     void defineParametrosUsuario();
 
