@@ -118,7 +118,7 @@ void ReportRenderer::place(const Band& band, const ReportScope& scope)
     if (!band.condition.empty() && !band.condition.holds(m_data, scope))
         return;
     Placed p = evaluate(band, scope);
-    if (m_y + p.height > m_bodyBottom + kEps && m_y > m_bodyTop + kEps) {
+    if (breaksBefore(p.height)) {
         finishPage();
         startPage();
     }
@@ -129,6 +129,15 @@ void ReportRenderer::place(const Band& band, const ReportScope& scope)
     const BandKind kind = band.band->kind;
     m_pageHasRows = m_pageHasRows || kind == BandKind::Detail || kind == BandKind::SubDetail ||
                     kind == BandKind::GroupHeader || kind == BandKind::GroupFooter;
+    m_pageHasDetail = m_pageHasDetail || kind == BandKind::Detail || kind == BandKind::SubDetail;
+}
+
+bool ReportRenderer::breaksBefore(double height) const
+{
+    if (m_y + height <= m_bodyBottom + kEps || m_y <= m_bodyTop + kEps)
+        return false;
+    // What is taller than an empty page goes below the headers already there, clipped at the end.
+    return height <= m_bodyBottom - m_bodyTop + kEps || m_pageHasDetail;
 }
 
 void ReportRenderer::placeAll(BandKind kind, const ReportScope& scope, const QString& group)
@@ -164,6 +173,7 @@ void ReportRenderer::startPage()
     m_lastScope = scope;
     m_bodyTop = m_y;
     m_pageHasRows = false;
+    m_pageHasDetail = false;
 }
 
 void ReportRenderer::finishPage()
@@ -273,7 +283,7 @@ void ReportRenderer::paginate()
                 double need = heightOf(BandKind::Detail, scopeFor(i, i, m_groupEnd[groups - 1], 1));
                 for (size_t l = b; l < groups; ++l)
                     need += heightOf(BandKind::GroupHeader, scopeFor(i, i, m_groupEnd[l], 1), m_layout.groups[l].name);
-                if (m_y + need > m_bodyBottom + kEps && m_y > m_bodyTop + kEps) {
+                if (breaksBefore(need)) {
                     finishPage();
                     startPage();
                 }

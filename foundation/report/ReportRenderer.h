@@ -59,6 +59,8 @@ private:
     std::vector<const Band*> bandsOf(BandKind kind, const QString& group = QString()) const;
     Placed evaluate(const Band& band, const ReportScope& scope) const;
     void place(const Band& band, const ReportScope& scope);
+    // Whether something this tall starts a new page.
+    bool breaksBefore(double height) const;
     void placeAll(BandKind kind, const ReportScope& scope, const QString& group = QString());
     double heightOf(BandKind kind, const ReportScope& scope, const QString& group = QString()) const;
     void startPage();
@@ -84,6 +86,7 @@ private:
     std::vector<int> m_openGroup; // first row of each open group whose header printed; -1 when none
     std::vector<int> m_groupEnd;  // last row of each open group
     bool m_pageHasRows = false;   // a row, group header or footer is on the page
+    bool m_pageHasDetail = false; // a row is on the page
     mutable QHash<const char*, QImage> m_decoded;
 };
 

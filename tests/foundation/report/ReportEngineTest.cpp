@@ -171,6 +171,39 @@ TEST_F(ReportEngineTest, PrinterGetsTheSamePages)
     EXPECT_EQ(pageLines(pdfPages(file).value(2)).last(), QStringLiteral("Página 3 de 3"));
 }
 
+// A page of 277 mm holds a header and 26 rows of 10 mm; the second header fits, its first row does not.
+TEST(ReportPagingTest, AGroupHeaderStaysWithItsFirstRowAndATallBandTakesAPageOfItsOwn)
+{
+    const auto layout = [](double detailHeight) {
+        return ReportLayout::fromJson(QStringLiteral(R"({
+          "name": "Grupos", "dataset": "t", "groups": [{"name": "g", "key": "{G}"}],
+          "bands": [
+            {"band": "groupHeader", "group": "g", "height": 10, "items": [{"text": "Grupo {G}", "x": 0, "y": 0, "w": 100, "h": 10}]},
+            {"band": "detail", "height": %1, "items": [{"text": "{NOME}", "x": 0, "y": 0, "w": 100, "h": 10}]}]})")
+                                          .arg(detailHeight)
+                                          .toUtf8());
+    };
+    MemTable t;
+    t.addField(QStringLiteral("G"), QMetaType::QString, 1);
+    t.addField(QStringLiteral("NOME"), QMetaType::QString, 20);
+    for (int i = 1; i <= 25; ++i)
+        t.appendRecord({QStringLiteral("A"), QStringLiteral("A%1").arg(i)});
+    t.appendRecord({QStringLiteral("B"), QStringLiteral("B1")});
+    QTemporaryDir dir;
+
+    Report report(layout(10));
+    report.setDataset(QStringLiteral("t"), &t);
+    const QString file = dir.filePath(QStringLiteral("grupos.pdf"));
+    ASSERT_EQ(report.renderPdf(file), 2);
+    const QStringList pages = pdfPages(file);
+    EXPECT_EQ(pageLines(pages.value(0)).last(), QStringLiteral("A25"));
+    EXPECT_EQ(pageLines(pages.value(1)), (QStringList{QStringLiteral("Grupo B"), QStringLiteral("B1")}));
+
+    Report tall(layout(300)); // taller than the page: one row per page, never an endless break
+    tall.setDataset(QStringLiteral("t"), &t);
+    EXPECT_EQ(tall.renderPdf(dir.filePath(QStringLiteral("alto.pdf"))), 26);
+}
+
 TEST_F(ReportEngineTest, DocumentInformation)
 {
     ReportLayout layout = ReportLayout::fromJson(kSales);
