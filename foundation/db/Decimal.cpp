@@ -148,6 +148,13 @@ std::optional<Decimal> fromDigits(const Digits& d, int scale, Decimal::Rounding 
     return Decimal::fromUnits(std::int64_t(units), scale);
 }
 
+// Generic code reads a Decimal held by a variant as text or as a number.
+const bool conversoesRegistradas = [] {
+    QMetaType::registerConverter<Decimal, QString>(&Decimal::toString);
+    QMetaType::registerConverter<Decimal, double>(&Decimal::toDouble);
+    return true;
+}();
+
 } // namespace
 
 Decimal Decimal::fromUnits(std::int64_t units, int scale)

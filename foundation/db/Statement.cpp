@@ -26,8 +26,8 @@ QSqlQuery execStatement(const QSqlDatabase& db, const QString& sql, const QVaria
     } else {
         ok = q.prepare(sql);
         if (ok) {
-            for (const QVariant& v : binds)
-                q.addBindValue(v);
+            for (const QVariant& v : binds) // an exact decimal travels as the server's text
+                q.addBindValue(v.metaType() == QMetaType::fromType<Decimal>() ? QVariant(v.value<Decimal>().toString()) : v);
             ok = q.exec();
         }
     }

@@ -225,6 +225,20 @@ TEST_F(MoneyColumnTest, EditingRewritesTheExactValue)
     q->cancel();
 }
 
+TEST_F(MoneyColumnTest, ParametersTakeTheExactValue)
+{
+    exec("INSERT INTO CONTA (ID, VALOR) VALUES (1, 9999999999999.98), (2, 9999999999999.99)");
+    auto q = conta();
+    q->setSql(QStringLiteral("SELECT ID FROM CONTA WHERE VALOR = :VALOR"));
+    q->param("VALOR").setValue(QVariant::fromValue(dec("9999999999999.99")));
+    q->open();
+    EXPECT_EQ(q->recordCount(), 1);
+    EXPECT_EQ(q->field("ID").asInt(), 2);
+    // a variant holding a Decimal reads as text and as a number
+    EXPECT_EQ(QVariant::fromValue(dec("12.50")).toString(), QStringLiteral("12.50"));
+    EXPECT_EQ(QVariant::fromValue(dec("12.50")).toDouble(), 12.5);
+}
+
 TEST_F(MoneyColumnTest, GridShowsAndEditsTheMoneyMask)
 {
     exec("INSERT INTO CONTA (ID, VALOR) VALUES (1, 1234.50), (2, 9999999999999.99), (3, NULL)");
