@@ -22,6 +22,7 @@
 #include "dmConsGerais.h"
 
 #include "AlteraSenha.h"
+#include "FabricaForm.h"
 
 namespace {
 
@@ -31,26 +32,6 @@ QWidget* abreAlteraSenha(QWidget* dono)
 {
     return MostraAlteraSenha(dono);
 }
-
-// Registers opened once: their own global slot, shown without blocking.
-QWidget* abreVeiMarcas(QWidget* dono) { return TfrmCadVeiculosMarcas::Mostra(dono); }
-QWidget* abreVeiModelos(QWidget* dono) { return TfrmCadVeiculosModelos::Mostra(dono); }
-QWidget* abreVeiculos(QWidget* dono) { return TfrmCadVeiculos::Mostra(dono); }
-QWidget* abreRegioes(QWidget* dono) { return TfrmCadRegioes::Mostra(dono); }
-QWidget* abreMotivoPerda(QWidget* dono) { return TfrmMotivoPerda::Mostra(dono); }
-QWidget* abreBancos(QWidget* dono) { return TfrmCadBancos::Mostra(dono); }
-QWidget* abreIndCategoria(QWidget* dono) { return TfrmCadIndCategoria::Mostra(dono); }
-QWidget* abreCidade(QWidget* dono) { return TfrmCadCidade::Mostra(dono); }
-QWidget* abreTipoFinanciamento(QWidget* dono) { return TfrmCadTipoFinanciamento::Mostra(dono); }
-
-// Registers shown modally and freed by the menu.
-QWidget* abreMotCrescimento(QWidget* dono) { return new TfrmCadMotCrescimento(dono); }
-QWidget* abreMotivoVisita(QWidget* dono) { return new TfrmCadMotivoVisita(dono); }
-QWidget* abreTipoCliente(QWidget* dono) { return new TfrmTipoCliente(dono); }
-QWidget* abreTipoContato(QWidget* dono) { return new TfrmTipoContato(dono); }
-QWidget* abreTopicoAprov(QWidget* dono) { return new TfrmCadTopicoAprov(dono); }
-QWidget* abreAcessorios(QWidget* dono) { return new TfrmCadAcessorios(dono); }
-QWidget* abreTipoDocumento(QWidget* dono) { return new TfrmCadTipoDocumento(dono); }
 
 void atualizaMotivosVisita()
 {
@@ -84,11 +65,11 @@ const QList<TEntradaAcao>& EntradasAcoes()
     static const QList<TEntradaAcao> acoes = {
         // Cadastros / Veículos
         {.Nome = "actOpenVeiMarcas", .Legenda = "Marcas", .Direito = 39, .Menu = "Cadastros1/Veiculos1",
-         .Fabrica = abreVeiMarcas},
+         .Fabrica = CriaForm<TfrmCadVeiculosMarcas>},
         {.Nome = "actOpenVeiModelos", .Legenda = "Modelos", .Direito = 40, .Menu = "Cadastros1/Veiculos1",
-         .Fabrica = abreVeiModelos},
+         .Fabrica = CriaForm<TfrmCadVeiculosModelos>},
         {.Nome = "actOpenVeiculos", .Legenda = "Veículos", .Direito = 41, .Menu = "Cadastros1/Veiculos1",
-         .Fabrica = abreVeiculos},
+         .Fabrica = CriaForm<TfrmCadVeiculos>},
         // Cadastros / Operacional
         {.Nome = "actOpenDepartamentos", .Legenda = "Departamentos", .Direito = 38, .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actOpenEmpresa", .Legenda = "Empresa", .Direito = 17, .Menu = "Cadastros1/Operacional1"},
@@ -97,14 +78,14 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenGrupoUsuario", .Legenda = "Grupos de Usuários", .Direito = 59,
          .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actMotCres", .Legenda = "Motivo de Crescimento de Cliente", .Direito = 67,
-         .Menu = "Cadastros1/Operacional1", .Modo = M::Modal, .Fabrica = abreMotCrescimento},
+         .Menu = "Cadastros1/Operacional1", .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadMotCrescimento>},
         {.Nome = "actOpenMotivoPerda", .Legenda = "Motivo de Perda de Venda", .Direito = 60,
-         .Menu = "Cadastros1/Operacional1", .Fabrica = abreMotivoPerda},
+         .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmMotivoPerda>},
         // then refreshes the visit-reason lookup
         {.Nome = "actMotivoVisita", .Legenda = "Motivo de Visita", .Direito = 12, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal, .Fabrica = abreMotivoVisita, .AposModal = atualizaMotivosVisita},
+         .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadMotivoVisita>, .AposModal = atualizaMotivosVisita},
         {.Nome = "actOpenRegioes", .Legenda = "Regiões", .Direito = 36, .Menu = "Cadastros1/Operacional1",
-         .Fabrica = abreRegioes},
+         .Fabrica = CriaForm<TfrmCadRegioes>},
         {.Nome = "actOpenRevendas", .Legenda = "Revendas", .Direito = 61, .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actCadRotas", .Legenda = "Rotas", .Direito = 81, .Menu = "Cadastros1/Operacional1", .Modo = M::Modal},
         {.Nome = "actStatusPedido", .Legenda = "Status de Pedido/Protocolo", .Direito = 62,
@@ -112,31 +93,31 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenStatusCliente", .Legenda = "Status de Visita/Clientes", .Direito = 2,
          .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actTipoCliente", .Legenda = "Tipo de Cliente", .Direito = 79, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal, .Fabrica = abreTipoCliente},
+         .Modo = M::Modal, .Fabrica = CriaForm<TfrmTipoCliente>},
         {.Nome = "actTipoContato", .Legenda = "Tipo de Contato", .Direito = 66, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal, .Fabrica = abreTipoContato},
+         .Modo = M::Modal, .Fabrica = CriaForm<TfrmTipoContato>},
         {.Nome = "actTopAprov", .Legenda = "Tópicos de Aprovação", .Direito = 83, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal, .Fabrica = abreTopicoAprov},
+         .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadTopicoAprov>},
         {.Nome = "actUsuarios", .Legenda = "Usuários", .Direito = 13, .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actOpenVendedor", .Legenda = "Vendedor F8", .Tecla = "F8", .Direito = 6,
          .Menu = "Cadastros1/Operacional1"},
         // Cadastros / Geral
         {.Nome = "actOpenAcessorios", .Legenda = "Acessórios", .Direito = 19, .Menu = "Cadastros1/Geral1",
-         .Modo = M::Modal, .Fabrica = abreAcessorios},
+         .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadAcessorios>},
         {.Nome = "actOpenBancos", .Legenda = "Bancos", .Direito = 32, .Menu = "Cadastros1/Geral1",
-         .Fabrica = abreBancos},
+         .Fabrica = CriaForm<TfrmCadBancos>},
         {.Nome = "actCategoriaIndicacao", .Legenda = "Categoria de Indicação", .Direito = 72, .Menu = "Cadastros1/Geral1",
-         .Fabrica = abreIndCategoria},
+         .Fabrica = CriaForm<TfrmCadIndCategoria>},
         {.Nome = "actOpenCidade", .Legenda = "Cidades F2", .Tecla = "F2", .Direito = 3, .Menu = "Cadastros1/Geral1",
-         .ItemLegenda = "Cidades", .Fabrica = abreCidade},
+         .ItemLegenda = "Cidades", .Fabrica = CriaForm<TfrmCadCidade>},
         {.Nome = "actOpenCliente", .Legenda = "Clientes F1", .Tecla = "F1", .Direito = 1, .Menu = "Cadastros1/Geral1",
          .ItemLegenda = "Clientes"},
         {.Nome = "actOpenCultura", .Legenda = "Cultura F3", .Direito = 4, .Menu = "Cadastros1/Geral1",
          .ItemLegenda = "Cultura"},
         {.Nome = "actTiposDeDocumento", .Legenda = "Tipos de Documento", .Direito = 18, .Menu = "Cadastros1/Geral1",
-         .Modo = M::Modal, .Fabrica = abreTipoDocumento},
+         .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadTipoDocumento>},
         {.Nome = "actOpenTipoFinanciamento", .Legenda = "Tipos de Financiamento", .Direito = 56,
-         .Menu = "Cadastros1/Geral1", .Fabrica = abreTipoFinanciamento},
+         .Menu = "Cadastros1/Geral1", .Fabrica = CriaForm<TfrmCadTipoFinanciamento>},
         // Cadastros / Equipamentos; the modal registers then refresh their lookups
         {.Nome = "actOpenMarca", .Legenda = "Marcas F5", .Tecla = "F5", .Direito = 8, .Menu = "Cadastros1/Equipamentos1",
          .ItemLegenda = "Marcas", .Modo = M::Modal},

@@ -7,10 +7,8 @@ class TfrmCadBancos : public TfrmCadastroSimplesPadrao {
     Q_OBJECT
 public:
     explicit TfrmCadBancos(QWidget* AOwner = nullptr);
-    static TfrmCadBancos* Mostra(QWidget* owner = nullptr);
     // A new bank starts active.
     void qryBancosAfterInsert();
     corvane::db::Query* qryBancos;
 };
 
-extern TfrmCadBancos* frmCadBancos;

@@ -7,8 +7,6 @@ class TfrmCadCidade : public TfrmCadastroSimplesPadrao {
     Q_OBJECT
 public:
     explicit TfrmCadCidade(QWidget* AOwner = nullptr);
-    static TfrmCadCidade* Mostra(QWidget* owner = nullptr);
     corvane::db::Query* qryCidade;
 };
 
-extern TfrmCadCidade* frmCadCidade;

@@ -8,8 +8,6 @@
 
 using namespace corvane::db;
 
-TfrmCadIndCategoria* frmCadIndCategoria = nullptr;
-
 TfrmCadIndCategoria::TfrmCadIndCategoria(QWidget* AOwner) : TfrmCadastroSimplesPadrao(AOwner)
 {
     setObjectName(QStringLiteral("frmCadIndCategoria"));
@@ -17,21 +15,15 @@ TfrmCadIndCategoria::TfrmCadIndCategoria(QWidget* AOwner) : TfrmCadastroSimplesP
     qryCategoria = new Query(dmConexoes->MyConnection1(), this);
     qryCategoria->setObjectName(QStringLiteral("qryCategoria"));
     qryCategoria->setSql(QStringLiteral("SELECT CODCATEGORIA, CATEGORIA FROM TABCLIENTEINDICACATEGORIA &MACROPESQUISA ORDER BY CATEGORIA"));
-    qryCategoria->setUpdateTable(QStringLiteral("TABCLIENTEINDICACATEGORIA"));
-    qryCategoria->declareField(QStringLiteral("CODCATEGORIA")).setDisplayLabel(QStringLiteral("Código"));
-    qryCategoria->declareField(QStringLiteral("CATEGORIA")).setDisplayLabel(QStringLiteral("Descrição da Categoria")).setTag(1);
-
     setDataSetPrincipal(qryCategoria);
     setTabelaPrincipal(QStringLiteral("TABCLIENTEINDICACATEGORIA"));
     setCampoChave(QStringLiteral("CODCATEGORIA"));
     setChaveOffline(true);
     setCampoPrincipalBusca(QStringLiteral("CATEGORIA"));
     setCampoColunaFoco(QStringLiteral("CATEGORIA"));
-    fpdLocaliza->setPesquisaMacro(QStringLiteral("MACROPESQUISA"));
-    fpdLocaliza->setPesquisaMetodo(mbWHERE);
-
-    Colunas({QStringLiteral("CODCATEGORIA"), QStringLiteral("CATEGORIA")});
-    ColunaSomenteLeitura(grdCadastro, QStringLiteral("CODCATEGORIA"));
+    DeclaraCampos({
+        {.Nome = "CODCATEGORIA", .Rotulo = "Código", .Editor = TEditorCampo::SomenteLeitura},
+        {.Nome = "CATEGORIA", .Rotulo = "Descrição da Categoria", .Tag = 1},
+    });
 }
 
-TfrmCadIndCategoria* TfrmCadIndCategoria::Mostra(QWidget* owner) { return MostraUnico(frmCadIndCategoria, owner); }

@@ -7,8 +7,6 @@ class TfrmCadIndCategoria : public TfrmCadastroSimplesPadrao {
     Q_OBJECT
 public:
     explicit TfrmCadIndCategoria(QWidget* AOwner = nullptr);
-    static TfrmCadIndCategoria* Mostra(QWidget* owner = nullptr);
     corvane::db::Query* qryCategoria;
 };
 
-extern TfrmCadIndCategoria* frmCadIndCategoria;

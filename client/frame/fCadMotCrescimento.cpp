@@ -12,18 +12,14 @@ TfrmCadMotCrescimento::TfrmCadMotCrescimento(QWidget* AOwner) : TfrmCadastroSimp
     qryMotCrescimento = new Query(dmConexoes->MyConnection1(), this);
     qryMotCrescimento->setObjectName(QStringLiteral("qryMotCrescimento"));
     qryMotCrescimento->setSql(QStringLiteral("SELECT CODIGO, DESCRICAO FROM TABMOTIVOCRESCIMENTO &MACROPESQUISA"));
-    qryMotCrescimento->setUpdateTable(QStringLiteral("TABMOTIVOCRESCIMENTO"));
-    qryMotCrescimento->declareField(QStringLiteral("CODIGO")).setDisplayLabel(QStringLiteral("Código"));
-    qryMotCrescimento->declareField(QStringLiteral("DESCRICAO")).setDisplayLabel(QStringLiteral("Descrição")).setTag(1);
-
     setDataSetPrincipal(qryMotCrescimento);
     setTabelaPrincipal(QStringLiteral("TABMOTIVOCRESCIMENTO"));
     setCampoChave(QStringLiteral("CODIGO"));
     setChaveOffline(true);
     setCampoPrincipalBusca(QStringLiteral("DESCRICAO"));
     setCampoColunaFoco(QStringLiteral("DESCRICAO"));
-    fpdLocaliza->setPesquisaMacro(QStringLiteral("MACROPESQUISA"));
-    fpdLocaliza->setPesquisaMetodo(mbWHERE);
-
-    Colunas({QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO")});
+    DeclaraCampos({
+        {.Nome = "CODIGO", .Rotulo = "Código"},
+        {.Nome = "DESCRICAO", .Rotulo = "Descrição", .Tag = 1},
+    });
 }

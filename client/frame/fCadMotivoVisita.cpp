@@ -12,24 +12,16 @@ TfrmCadMotivoVisita::TfrmCadMotivoVisita(QWidget* AOwner) : TfrmCadastroSimplesP
     qryMotivoVisita = new Query(dmConexoes->MyConnection1(), this);
     qryMotivoVisita->setObjectName(QStringLiteral("qryMotivoVisita"));
     qryMotivoVisita->setSql(QStringLiteral("SELECT CODMOT, DESMOT, ATIVO FROM TABMOTIVOVISITA &MACROPESQUISA"));
-    qryMotivoVisita->setUpdateTable(QStringLiteral("TABMOTIVOVISITA"));
-    qryMotivoVisita->declareField(QStringLiteral("CODMOT")).setDisplayLabel(QStringLiteral("Código"));
-    qryMotivoVisita->declareField(QStringLiteral("DESMOT")).setDisplayLabel(QStringLiteral("Descrição")).setRequired(true).setTag(1);
-    qryMotivoVisita->declareField(QStringLiteral("ATIVO")).setDisplayLabel(QStringLiteral("Ativo"));
-    qryMotivoVisita->onNewRecord += [](Dataset& ds) {
-        ds.field(QStringLiteral("ATIVO")).setValue(1);
-    };
-
+    qryMotivoVisita->onNewRecord += [](Dataset& ds) { ds.field(QStringLiteral("ATIVO")).setValue(1); };
     setDataSetPrincipal(qryMotivoVisita);
     setTabelaPrincipal(QStringLiteral("TABMOTIVOVISITA"));
     setCampoChave(QStringLiteral("CODMOT"));
     setChaveOffline(true);
     setCampoPrincipalBusca(QStringLiteral("DESMOT"));
     setCampoColunaFoco(QStringLiteral("DESMOT"));
-    fpdLocaliza->setPesquisaMacro(QStringLiteral("MACROPESQUISA"));
-    fpdLocaliza->setPesquisaMetodo(mbWHERE);
-
-    Colunas({QStringLiteral("CODMOT"), QStringLiteral("DESMOT"), QStringLiteral("ATIVO")});
-    ColunaMaiusculas(grdCadastro, QStringLiteral("DESMOT"));
-    ColunaCheck(grdCadastro, QStringLiteral("ATIVO"));
+    DeclaraCampos({
+        {.Nome = "CODMOT", .Rotulo = "Código"},
+        {.Nome = "DESMOT", .Rotulo = "Descrição", .Requerido = true, .Tag = 1, .Editor = TEditorCampo::Maiusculas},
+        {.Nome = "ATIVO", .Rotulo = "Ativo", .Editor = TEditorCampo::Check},
+    });
 }

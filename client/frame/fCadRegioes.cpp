@@ -1,26 +1,26 @@
 #include "fCadRegioes.h"
 
-#include "FuncoesMensagem.h"
 #include "Abort.h"
-#include "DatasetModel.h"
+#include "FuncoesMensagem.h"
 #include "dmConsGerais.h"
+#include "dmRegioes.h"
 #include "fMultiSelecao.h"
 #include "uDMConexoes.h"
 
+#include <QBoxLayout>
 #include <QLabel>
-#include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
-#include <QTimer>
-#include <QVBoxLayout>
 
 using namespace corvane::db;
 
-TfrmCadRegioes* frmCadRegioes = nullptr;
-
 namespace {
 const char* const kCancelada = "Atualização de clientes cancelada.\nNenhuma alteração no cadastro de regiões foi realizada.";
-}
+const char* const kTodos = "Todos os clientes das cidades relacionadas vinculadas com a região e vendedor selecionados "
+                           "com sucesso!";
+const char* const kSelecionados = "Todos os clientes das cidades relacionadas e selecionados anteriormente vinculadas "
+                                  "com a região e vendedor selecionados com sucesso!";
+} // namespace
 
 TfrmCadRegioes::TfrmCadRegioes(QWidget* AOwner) : TfrmCadastroMestreDetalheSimples(AOwner)
 {
@@ -29,6 +29,17 @@ TfrmCadRegioes::TfrmCadRegioes(QWidget* AOwner) : TfrmCadastroMestreDetalheSimpl
     lblTituloMestre->setText(QStringLiteral("Regiões"));
     lblTituloDetalhe->setText(QStringLiteral("Cidades vinculadas"));
     const QSqlDatabase db = dmConexoes->MyConnection1();
+    dmRegioes = new TdmRegioes(db, this);
+
+    qryVendedores = new Query(db, this);
+    qryVendedores->setObjectName(QStringLiteral("qryVendedores"));
+    qryVendedores->setSql(QStringLiteral(
+        "SELECT V.CODVENDEDOR, CONCAT(V.NOMEVENDEDOR, ' - ', E.NOME_FANTASIA) AS VENDEDOR FROM TABVENDEDORES V "
+        "INNER JOIN EMPRESA E ON E.CODEMP = V.CODEMP ORDER BY V.NOMEVENDEDOR"));
+    qryCidades = new Query(db, this);
+    qryCidades->setObjectName(QStringLiteral("qryCidades"));
+    qryCidades->setSql(QStringLiteral(
+        "SELECT CODIGO, CONCAT(CIDADE, ' - ', UF) AS CIDADE, UF FROM TABCIDADE ORDER BY CIDADE"));
 
     qryRegiao = new Query(db, this);
     qryRegiao->setObjectName(QStringLiteral("qryRegiao"));
@@ -36,14 +47,8 @@ TfrmCadRegioes::TfrmCadRegioes(QWidget* AOwner) : TfrmCadastroMestreDetalheSimpl
         "SELECT R.CODREGIAO, R.DESREGIAO, R.CODVENDEDOR, R.CODVENDEDOR_ANT, V.NOMEVENDEDOR, E.NOME_FANTASIA "
         "FROM TABREGIAO R LEFT JOIN TABVENDEDORES V ON V.CODVENDEDOR = R.CODVENDEDOR "
         "INNER JOIN EMPRESA E ON E.CODEMP = V.CODEMP ORDER BY R.DESREGIAO"));
-    qryRegiao->setUpdateTable(QStringLiteral("TABREGIAO"));
     qryRegiao->setKeyFields(QStringLiteral("CODREGIAO"));
-    qryRegiao->declareField(QStringLiteral("CODREGIAO")).setDisplayLabel(QStringLiteral("Cód. Região"));
-    qryRegiao->declareField(QStringLiteral("DESREGIAO")).setDisplayLabel(QStringLiteral("Nome da Região")).setRequired(true);
-    qryRegiao->declareField(QStringLiteral("CODVENDEDOR")).setDisplayLabel(QStringLiteral("Vendedor - Empresa")).setRequired(true);
-    for (const char* f : {"CODVENDEDOR_ANT", "NOMEVENDEDOR", "NOME_FANTASIA"})
-        qryRegiao->declareField(QString::fromLatin1(f)).setInUpdate(false);
-    // The values the row had before this edit, for the undo.
+    // The seller the row had before this edit.
     qryRegiao->beforeEdit += [this](Dataset& ds) {
         fCodVendedor = ds.field(QStringLiteral("CODVENDEDOR")).asLongLong();
         fVendAnt = ds.field(QStringLiteral("CODVENDEDOR_ANT")).asLongLong();
@@ -56,25 +61,6 @@ TfrmCadRegioes::TfrmCadRegioes(QWidget* AOwner) : TfrmCadastroMestreDetalheSimpl
         "LEFT JOIN TABCIDADE C ON C.CODIGO = RC.CODCIDADE WHERE RC.CODREGIAO = :MSC_CODREGIAO ORDER BY C.CIDADE"));
     qryRegiaoCidade->setUpdateTable(QStringLiteral("TABREGIAOCIDADE"));
     qryRegiaoCidade->setKeyFields(QStringLiteral("SEQ"));
-    qryRegiaoCidade->declareField(QStringLiteral("CODCIDADE")).setDisplayLabel(QStringLiteral("Cidade")).setRequired(true);
-    qryRegiaoCidade->declareField(QStringLiteral("CODREGIAO")).setDisplayLabel(QStringLiteral("Região")).setRequired(true);
-    for (const char* f : {"CIDADE", "UF"})
-        qryRegiaoCidade->declareField(QString::fromLatin1(f)).setInUpdate(false);
-
-    qryVendedores = new Query(db, this);
-    qryVendedores->setObjectName(QStringLiteral("qryVendedores"));
-    qryVendedores->setSql(QStringLiteral(
-        "SELECT V.CODVENDEDOR, CONCAT(V.NOMEVENDEDOR, ' - ', E.NOME_FANTASIA) AS VENDEDOR FROM TABVENDEDORES V "
-        "INNER JOIN EMPRESA E ON E.CODEMP = V.CODEMP ORDER BY V.NOMEVENDEDOR"));
-    qryCidades = new Query(db, this);
-    qryCidades->setObjectName(QStringLiteral("qryCidades"));
-    qryCidades->setSql(QStringLiteral(
-        "SELECT CODIGO, CONCAT(CIDADE, ' - ', UF) AS CIDADE, UF FROM TABCIDADE ORDER BY CIDADE"));
-
-    cdsClientes = new MemTable(this);
-    cdsClientes->setObjectName(QStringLiteral("cdsClientes"));
-    cdsClientes->addField(QStringLiteral("CODCLI"), QMetaType::Int);
-    cdsClientes->addField(QStringLiteral("NOMECLI"), QMetaType::QString, 100);
 
     setDataSetPrincipal(qryRegiao);
     setTabelaPrincipal(QStringLiteral("TABREGIAO"));
@@ -85,25 +71,37 @@ TfrmCadRegioes::TfrmCadRegioes(QWidget* AOwner) : TfrmCadastroMestreDetalheSimpl
     setCampoChaveDetalhe(QStringLiteral("SEQ"));
     setChaveOfflineDetalhe(false);
 
-    ModeloMestre()->setColumns({QStringLiteral("CODREGIAO"), QStringLiteral("DESREGIAO"), QStringLiteral("CODVENDEDOR")});
-    ColunaMaiusculas(grdCadastro, QStringLiteral("DESREGIAO"));
-    ColunaLookup(grdCadastro, QStringLiteral("CODVENDEDOR"), qryVendedores, QStringLiteral("CODVENDEDOR"),
-                 QStringLiteral("VENDEDOR"));
-    ModeloDetalhe()->setColumns({QStringLiteral("CODCIDADE"), QStringLiteral("UF")});
-    ColunaSomenteLeitura(grdDetalhe, QStringLiteral("UF"));
-    ColunaLookup(grdDetalhe, QStringLiteral("CODCIDADE"), qryCidades, QStringLiteral("CODIGO"),
-                 QStringLiteral("CIDADE"));
+    ModeloMestre();
+    DeclaraCampos(qryRegiao, {
+        {.Nome = "CODREGIAO", .Rotulo = "Cód. Região", .Editor = TEditorCampo::SomenteLeitura},
+        {.Nome = "DESREGIAO", .Rotulo = "Nome da Região", .Requerido = true, .Editor = TEditorCampo::Maiusculas},
+        {.Nome = "CODVENDEDOR", .Rotulo = "Vendedor - Empresa", .Requerido = true, .Editor = TEditorCampo::Lookup,
+         .Lista = qryVendedores, .ListaChave = "CODVENDEDOR", .ListaTexto = "VENDEDOR"},
+        {.Nome = "CODVENDEDOR_ANT", .Grava = false, .Coluna = false},
+        {.Nome = "NOMEVENDEDOR", .Grava = false, .Coluna = false},
+        {.Nome = "NOME_FANTASIA", .Grava = false, .Coluna = false},
+    }, grdCadastro);
+    ColunaPrincipal(grdCadastro, QStringLiteral("DESREGIAO"));
+    ModeloDetalhe();
+    DeclaraCampos(qryRegiaoCidade, {
+        {.Nome = "CODCIDADE", .Rotulo = "Cidade", .Requerido = true, .Editor = TEditorCampo::Lookup,
+         .Lista = qryCidades, .ListaChave = "CODIGO", .ListaTexto = "CIDADE"},
+        {.Nome = "UF", .Rotulo = "UF", .Editor = TEditorCampo::SomenteLeitura, .Grava = false},
+        {.Nome = "SEQ", .Coluna = false},
+        {.Nome = "CODREGIAO", .Rotulo = "Região", .Requerido = true, .Coluna = false},
+        {.Nome = "CIDADE", .Grava = false, .Coluna = false},
+    }, grdDetalhe);
+    ColunaPrincipal(grdDetalhe, QStringLiteral("CODCIDADE"));
 
     btnVincularClientes = new QPushButton(
         QStringLiteral("Vincular clientes da(s) cidade(s) relacionada(s) à região/vendedor"), this);
     btnVincularClientes->setObjectName(QStringLiteral("btnVincularClientes"));
-    static_cast<QBoxLayout*>(layout())->addWidget(btnVincularClientes);
+    // below the cities it works on
+    static_cast<QBoxLayout*>(layout()->itemAt(1)->layout())->addWidget(btnVincularClientes);
     connect(btnVincularClientes, &QPushButton::clicked, this, &TfrmCadRegioes::btnVincularClientesClick);
 }
 
 TfrmCadRegioes::~TfrmCadRegioes() = default;
-
-TfrmCadRegioes* TfrmCadRegioes::Mostra(QWidget* owner) { return MostraUnico(frmCadRegioes, owner); }
 
 void TfrmCadRegioes::FormShow()
 {
@@ -114,27 +112,9 @@ void TfrmCadRegioes::FormShow()
     TfrmCadastroMestreDetalheSimples::FormShow();
 }
 
-void TfrmCadRegioes::iniciaTransacao()
+void TfrmCadRegioes::cancelaAlteracao(Dataset& dataset)
 {
-    fTransacao.reset();
-    fTransacao = std::make_unique<Transaction>(qryRegiao->database());
-    fPostando = true;
-    // A post refused after this point never reaches the after-post step: drop what it began.
-    QTimer::singleShot(0, this, [this] {
-        if (fPostando) {
-            fPostando = false;
-            fTransacao.reset();
-        }
-    });
-}
-
-void TfrmCadRegioes::encerraSemGravar()
-{
-    fTransacao.reset();
-    ExecutaAcaoDataset([this] {
-        qryRegiao->refresh();
-        carregaDataSetDetalhe();
-    });
+    dataset.cancel();
     Aviso(QString::fromUtf8(kCancelada));
     throw Abort();
 }
@@ -142,39 +122,31 @@ void TfrmCadRegioes::encerraSemGravar()
 void TfrmCadRegioes::AntesGravarPrincipal()
 {
     TfrmCadastroMestreDetalheSimples::AntesGravarPrincipal();
-    fAlterouVendedor = false;
-    if (qryRegiao->state() != DatasetState::Edit
-        || qryRegiao->field(QStringLiteral("CODVENDEDOR")).asLongLong() == fCodVendedor)
+    fSucesso.clear();
+    const qlonglong vendedor = qryRegiao->field(QStringLiteral("CODVENDEDOR")).asLongLong();
+    if (qryRegiao->state() != DatasetState::Edit || vendedor == fCodVendedor)
         return;
-    const QVariant regiao = qryRegiao->field(QStringLiteral("CODREGIAO")).value();
-    iniciaTransacao();
-    Query upd(qryRegiao->database());
-    upd.setSql(QStringLiteral("UPDATE TABREGIAO SET CODVENDEDOR_ANT = :Vendedor WHERE CODREGIAO = :Regiao"));
-    upd.param(QStringLiteral("Vendedor")).setValue(fCodVendedor);
-    upd.param(QStringLiteral("Regiao")).setValue(regiao);
-    upd.exec();
-    Query cidades(qryRegiao->database());
-    cidades.setSql(QStringLiteral("SELECT COUNT(*) AS N FROM TABREGIAOCIDADE WHERE CODREGIAO = :Regiao"));
-    cidades.param(QStringLiteral("Regiao")).setValue(regiao);
-    cidades.open();
-    fAlterouVendedor = cidades.field(QStringLiteral("N")).asInt() > 0;
+    const qlonglong regiao = qryRegiao->field(QStringLiteral("CODREGIAO")).asLongLong();
+    const QList<int> cidades = dmRegioes->CidadesDaRegiao(regiao);
+    std::optional<QList<int>> excluidos;
+    if (!cidades.isEmpty()) {
+        Aviso(QStringLiteral("Após alterar o vendedor de uma região é imprescindível atualizar os clientes das "
+                             "cidades relacionadas."));
+        excluidos = AtualizaClientesRegiao(regiao, vendedor, fCodVendedor, cidades);
+        if (!excluidos)
+            cancelaAlteracao(*qryRegiao);
+    }
+    // the seller, the previous one and the customers together, before the row's own write
+    dmRegioes->TrocaVendedor(regiao, vendedor, fCodVendedor, excluidos);
+    fCodVendedor = vendedor;
 }
 
 void TfrmCadRegioes::AposGravarPrincipal()
 {
-    fPostando = false;
     TfrmCadastroMestreDetalheSimples::AposGravarPrincipal();
-    if (!fTransacao)
-        return;
-    if (fAlterouVendedor) {
-        fAlterouVendedor = false;
-        Aviso(QStringLiteral("Após alterar o vendedor de uma região é imprescindível atualizar os clientes das "
-                             "cidades relacionadas."));
-        if (!AtualizaClientesRegiao())
-            encerraSemGravar();
-    }
-    fTransacao->commit();
-    fTransacao.reset();
+    if (!fSucesso.isEmpty())
+        Informa(std::exchange(fSucesso, QString()));
+    // insert, rename or new seller: the shared list of regions follows
     if (dmConsultasGerais && dmConsultasGerais->qRegiao && dmConsultasGerais->qRegiao->active())
         ExecutaAcaoDataset([] { dmConsultasGerais->qRegiao->refresh(); });
 }
@@ -191,26 +163,34 @@ void TfrmCadRegioes::AntesGravarDetalhe()
     if (qryRegiaoCidade->state() == DatasetState::Insert)
         vCodCidade = 0;
     TfrmCadastroMestreDetalheSimples::AntesGravarDetalhe();
-    iniciaTransacao();
+    fExcluidosCidade.reset();
+    fSucesso.clear();
+    const int cidade = qryRegiaoCidade->field(QStringLiteral("CODCIDADE")).asInt();
+    if (cidade == vCodCidade)
+        return;
+    const qlonglong regiao = qryRegiao->field(QStringLiteral("CODREGIAO")).asLongLong();
+    // the region's cities as they will be once this row is written
+    QList<int> cidades = dmRegioes->CidadesDaRegiao(regiao);
+    if (vCodCidade > 0)
+        cidades.removeOne(vCodCidade);
+    cidades << cidade;
+    Aviso(QStringLiteral("Após alterar as cidades de uma região é imprescindível atualizar os clientes das "
+                         "cidades relacionadas."));
+    fExcluidosCidade = AtualizaClientesRegiao(regiao, qryRegiao->field(QStringLiteral("CODVENDEDOR")).asLongLong(),
+                                              qryRegiao->field(QStringLiteral("CODVENDEDOR_ANT")).asLongLong(), cidades);
+    if (!fExcluidosCidade)
+        cancelaAlteracao(*qryRegiaoCidade);
 }
 
 void TfrmCadRegioes::AposGravarDetalhe()
 {
-    fPostando = false;
     TfrmCadastroMestreDetalheSimples::AposGravarDetalhe();
-    if (!fTransacao)
+    if (!fExcluidosCidade)
         return;
-    Aviso(QStringLiteral("Após alterar as cidades de uma região é imprescindível atualizar os clientes das "
-                         "cidades relacionadas."));
-    if (!AtualizaClientesRegiao()) {
-        // The rollback removes a new city row, or gives a changed one its city back.
-        fTransacao.reset();
-        ExecutaAcaoDataset([this] { qryRegiaoCidade->refresh(); });
-        Aviso(QString::fromUtf8(kCancelada));
-        throw Abort();
-    }
-    fTransacao->commit();
-    fTransacao.reset();
+    const QList<int> excluidos = *std::exchange(fExcluidosCidade, std::nullopt);
+    dmRegioes->AtualizaClientes(qryRegiao->field(QStringLiteral("CODREGIAO")).asLongLong(),
+                                qryRegiao->field(QStringLiteral("CODVENDEDOR")).asLongLong(), excluidos);
+    Informa(std::exchange(fSucesso, QString()));
 }
 
 void TfrmCadRegioes::btnVincularClientesClick()
@@ -218,64 +198,28 @@ void TfrmCadRegioes::btnVincularClientesClick()
     if (!qryRegiao->active() || qryRegiao->isEmpty() || !qryRegiaoCidade->active() || qryRegiaoCidade->isEmpty())
         return;
     ExecutaAcaoDataset([this] {
-        Transaction t(qryRegiao->database());
-        if (AtualizaClientesRegiao())
-            t.commit();
+        const qlonglong regiao = qryRegiao->field(QStringLiteral("CODREGIAO")).asLongLong();
+        const qlonglong vendedor = qryRegiao->field(QStringLiteral("CODVENDEDOR")).asLongLong();
+        const auto excluidos = AtualizaClientesRegiao(regiao, vendedor,
+                                                      qryRegiao->field(QStringLiteral("CODVENDEDOR_ANT")).asLongLong(),
+                                                      dmRegioes->CidadesDaRegiao(regiao));
+        if (!excluidos)
+            return;
+        dmRegioes->AtualizaClientes(regiao, vendedor, *excluidos);
+        Informa(std::exchange(fSucesso, QString()));
     });
 }
 
-void TfrmCadRegioes::atualizaClientes(qlonglong regiao, qlonglong vendedor, const QList<int>& excluidos)
+std::optional<QList<int>> TfrmCadRegioes::AtualizaClientesRegiao(qlonglong regiao, qlonglong vendedor,
+                                                                 qlonglong anterior, const QList<int>& cidades)
 {
-    Query upd(qryRegiao->database());
-    upd.setSql(QStringLiteral("UPDATE TABCLIENTE SET CODVENDEDOR = :CODVENDEDOR, CODREGIAO = :CODREGIAO "
-                              "WHERE CODCIDADE IN (SELECT CODCIDADE FROM TABREGIAOCIDADE WHERE CODREGIAO = :CODREGIAO) "
-                              "&CONDICAO"));
-    upd.param(QStringLiteral("CODVENDEDOR")).setValue(vendedor);
-    upd.param(QStringLiteral("CODREGIAO")).setValue(regiao);
-    QStringList nomes;
-    for (int i = 0; i < excluidos.size(); ++i) {
-        const QString nome = QStringLiteral("CLI%1").arg(i);
-        nomes << QLatin1Char(':') + nome;
-        upd.param(nome).setValue(excluidos[i]);
-    }
-    upd.macro(QStringLiteral("CONDICAO")).setValue(
-        nomes.isEmpty() ? QString() : QStringLiteral(" AND CODCLI NOT IN (%1)").arg(nomes.join(QStringLiteral(", "))));
-    upd.macro(QStringLiteral("CONDICAO")).setActive(!nomes.isEmpty());
-    upd.exec();
-}
-
-bool TfrmCadRegioes::AtualizaClientesRegiao()
-{
-    const qlonglong regiao = qryRegiao->field(QStringLiteral("CODREGIAO")).asLongLong();
-    const qlonglong vendedor = qryRegiao->field(QStringLiteral("CODVENDEDOR")).asLongLong();
-    const qlonglong anterior = qryRegiao->field(QStringLiteral("CODVENDEDOR_ANT")).asLongLong();
-
-    // Every customer the update would take from another seller or region, active or not: the
-    // update moves exactly these (besides the region's own).
-    Query q(qryRegiao->database());
-    q.setSql(QStringLiteral(
-        "SELECT CODCLI, NOMECLI FROM TABCLIENTE "
-        "WHERE CODCIDADE IN (SELECT CODCIDADE FROM TABREGIAOCIDADE WHERE CODREGIAO = :Regiao) "
-        "AND (CODVENDEDOR IS NULL OR CODVENDEDOR NOT IN (:Vendedor, :VendedorAnt) "
-        "OR CODREGIAO IS NULL OR CODREGIAO <> :Regiao) ORDER BY NOMECLI"));
-    q.param(QStringLiteral("Regiao")).setValue(regiao);
-    q.param(QStringLiteral("Vendedor")).setValue(vendedor);
-    q.param(QStringLiteral("VendedorAnt")).setValue(anterior > 0 ? anterior : vendedor);
-    q.open();
-    cdsClientes->emptyTable();
-    if (!cdsClientes->active())
-        cdsClientes->open();
-    for (q.first(); !q.eof(); q.next())
-        cdsClientes->appendRecord({q.field(QStringLiteral("CODCLI")).value(), q.field(QStringLiteral("NOMECLI")).value()});
-
-    if (cdsClientes->isEmpty()) {
+    const QList<TClienteRegiao> listados = dmRegioes->ClientesDeOutros(regiao, vendedor, anterior, cidades);
+    if (listados.isEmpty()) {
         if (!Confirma(QStringLiteral("Deseja atualizar todos os clientes das cidades relacionadas com a região e "
                                      "vendedor selecionados?")))
-            return false;
-        atualizaClientes(regiao, vendedor, {});
-        Informa(QStringLiteral("Todos os clientes das cidades relacionadas vinculadas com a região e vendedor "
-                               "selecionados com sucesso!"));
-        return true;
+            return std::nullopt;
+        fSucesso = QString::fromUtf8(kTodos);
+        return QList<int>{};
     }
 
     TfrmMultiSelecao dlg(this);
@@ -290,28 +234,19 @@ bool TfrmCadRegioes::AtualizaClientesRegiao()
     dlg.lblOpc2->setText(QStringLiteral("-> Clique \" Todos + Seleção\" para atualizar todos os clientes das cidades "
                                         "relacionadas, mais os clientes selecionados acima"));
     dlg.lblOpc3->setText(QStringLiteral("-> Clique \"Cancelar\" para cancelar a operação"));
-    QList<int> listados;
-    for (cdsClientes->first(); !cdsClientes->eof(); cdsClientes->next()) {
-        const int cod = cdsClientes->field(QStringLiteral("CODCLI")).asInt();
-        listados << cod;
-        dlg.InserirItem(QStringLiteral("%1 - %2").arg(cod).arg(cdsClientes->field(QStringLiteral("NOMECLI")).asString()),
-                        cod);
-    }
+    for (const TClienteRegiao& c : listados)
+        dlg.InserirItem(QStringLiteral("%1 - %2").arg(c.CODCLI).arg(c.NOMECLI), c.CODCLI);
     if (dlg.exec() != QDialog::Accepted)
-        return false;
+        return std::nullopt;
     if (dlg.gOpcao == 1) {
-        atualizaClientes(regiao, vendedor, {});
-        Informa(QStringLiteral("Todos os clientes das cidades relacionadas vinculadas com a região e vendedor "
-                               "selecionados com sucesso!"));
-        return true;
+        fSucesso = QString::fromUtf8(kTodos);
+        return QList<int>{};
     }
     const QList<int> marcados = dlg.CodigosSelecionados();
     QList<int> excluidos;
-    for (int cod : listados)
-        if (!marcados.contains(cod))
-            excluidos << cod;
-    atualizaClientes(regiao, vendedor, excluidos);
-    Informa(QStringLiteral("Todos os clientes das cidades relacionadas e selecionados anteriormente vinculadas com a "
-                           "região e vendedor selecionados com sucesso!"));
-    return true;
+    for (const TClienteRegiao& c : listados)
+        if (!marcados.contains(c.CODCLI))
+            excluidos << c.CODCLI;
+    fSucesso = QString::fromUtf8(kSelecionados);
+    return excluidos;
 }

@@ -1,22 +1,22 @@
 #pragma once
 
-#include "MemTable.h"
-#include "Transaction.h"
 #include "fCadastroMestreDetalheSimples.h"
 
 #include <QList>
-#include <memory>
+#include <optional>
 
 class QPushButton;
+class TdmRegioes;
+struct TClienteRegiao;
 
-// "Regiões": regions with their cities; a change of a region's seller or cities offers to move the
-// customers of those cities to the region and its seller, and is undone when the user declines.
+// "Regiões": regions with their cities. A change of a region's seller or cities first asks
+// whether to move the customers of those cities to the region and its seller; declining drops
+// the change before anything is written.
 class TfrmCadRegioes : public TfrmCadastroMestreDetalheSimples {
     Q_OBJECT
 public:
     explicit TfrmCadRegioes(QWidget* AOwner = nullptr);
     ~TfrmCadRegioes() override;
-    static TfrmCadRegioes* Mostra(QWidget* owner = nullptr);
 
     void AntesGravarPrincipal() override;
     void AposGravarPrincipal() override;
@@ -31,24 +31,20 @@ public:
     corvane::db::Query* qryRegiaoCidade;
     corvane::db::Query* qryVendedores;
     corvane::db::Query* qryCidades;
-    corvane::db::MemTable* cdsClientes;
+    TdmRegioes* dmRegioes;
     QPushButton* btnVincularClientes;
 
 private:
-    // Moves the customers of the region's cities to the region and its seller, as the user
-    // chooses; false when the user declined.
-    bool AtualizaClientesRegiao();
-    void atualizaClientes(qlonglong regiao, qlonglong vendedor, const QList<int>& excluidos);
-    void iniciaTransacao();
-    void encerraSemGravar();
+    // The user's answer to moving the customers: the listed ones left out, or nothing when the
+    // user declined. The success message to show once the update is written goes to fSucesso.
+    std::optional<QList<int>> AtualizaClientesRegiao(qlonglong regiao, qlonglong vendedor, qlonglong anterior,
+                                                     const QList<int>& cidades);
+    void cancelaAlteracao(corvane::db::Dataset& dataset);
 
-    bool fAlterouVendedor = false;
     qlonglong fCodVendedor = 0;
     qlonglong fVendAnt = 0;
     int vCodCidade = 0;
     int vCidReg = 0;
-    bool fPostando = false;
-    std::unique_ptr<corvane::db::Transaction> fTransacao;
+    std::optional<QList<int>> fExcluidosCidade; // answer for the city row being saved
+    QString fSucesso;
 };
-
-extern TfrmCadRegioes* frmCadRegioes;

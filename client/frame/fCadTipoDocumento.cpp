@@ -12,19 +12,14 @@ TfrmCadTipoDocumento::TfrmCadTipoDocumento(QWidget* AOwner) : TfrmCadastroSimple
     qryTipoDocumento = new Query(dmConexoes->MyConnection1(), this);
     qryTipoDocumento->setObjectName(QStringLiteral("qryTipoDocumento"));
     qryTipoDocumento->setSql(QStringLiteral("SELECT CODTIPDOC, DESTIPDOC FROM TABTIPODOCUMENTO &MACROPESQUISA"));
-    qryTipoDocumento->setUpdateTable(QStringLiteral("TABTIPODOCUMENTO"));
-    qryTipoDocumento->declareField(QStringLiteral("CODTIPDOC")).setDisplayLabel(QStringLiteral("Código"));
-    qryTipoDocumento->declareField(QStringLiteral("DESTIPDOC")).setDisplayLabel(QStringLiteral("Descrição")).setRequired(true).setTag(1);
-
     setDataSetPrincipal(qryTipoDocumento);
     setTabelaPrincipal(QStringLiteral("TABTIPODOCUMENTO"));
     setCampoChave(QStringLiteral("CODTIPDOC"));
     setChaveOffline(true);
     setCampoPrincipalBusca(QStringLiteral("DESTIPDOC"));
     setCampoColunaFoco(QStringLiteral("DESTIPDOC"));
-    fpdLocaliza->setPesquisaMacro(QStringLiteral("MACROPESQUISA"));
-    fpdLocaliza->setPesquisaMetodo(mbWHERE);
-
-    Colunas({QStringLiteral("CODTIPDOC"), QStringLiteral("DESTIPDOC")});
-    ColunaMaiusculas(grdCadastro, QStringLiteral("DESTIPDOC"));
+    DeclaraCampos({
+        {.Nome = "CODTIPDOC", .Rotulo = "Código"},
+        {.Nome = "DESTIPDOC", .Rotulo = "Descrição", .Requerido = true, .Tag = 1, .Editor = TEditorCampo::Maiusculas},
+    });
 }

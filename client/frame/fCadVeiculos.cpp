@@ -1,15 +1,11 @@
 #include "fCadVeiculos.h"
 
-#include "DatasetModel.h"
-#include "fFramePesquisaDataSet.h"
+#include "EditoresPadrao.h"
 #include "uDMConexoes.h"
 
-#include <QComboBox>
 #include <QLineEdit>
 
 using namespace corvane::db;
-
-TfrmCadVeiculos* frmCadVeiculos = nullptr;
 
 TfrmCadVeiculos::TfrmCadVeiculos(QWidget* AOwner) : TfrmCadastroPadraoAbas(AOwner)
 {
@@ -23,53 +19,38 @@ TfrmCadVeiculos::TfrmCadVeiculos(QWidget* AOwner) : TfrmCadastroPadraoAbas(AOwne
         "M.CODVEIMARCA, MA.DESVEIMARCA, M.DESVEIMODELO FROM TABVEICULOS V "
         "INNER JOIN TABVEIMODELOS M ON M.CODVEIMODELO = V.CODVEIMODELO "
         "INNER JOIN TABVEIMARCA MA ON MA.CODVEIMARCA = M.CODVEIMARCA WHERE 1 = 1 &MACROPESQUISA ORDER BY V.PLACA"));
-    qryVeiculos->setUpdateTable(QStringLiteral("TABVEICULOS"));
     qryVeiculos->setKeyFields(QStringLiteral("CODVEI"));
-    struct Campo {
-        const char* nome;
-        const char* rotulo;
-        bool requerido;
-        int tag;
-        const char* origem;
-    };
-    const Campo campos[] = {
-        {"CODVEI", "Código", false, 1, "V.CODVEI"},
-        {"CODVEIMODELO", "Cód Modelo", true, 0, nullptr},
-        {"PLACA", "Placa", true, 1, "V.PLACA"},
-        {"COR", "Cor", true, 1, "V.COR"},
-        {"KMRODADO", "KM Rodado", true, 1, "V.KMRODADO"},
-        {"TROCA_OLEO", "Próx. Troca de Óleo", false, 0, nullptr},
-        {"TANQUELITROS", "Capacidade do Tanque de Combustível (Lts.)", true, 0, nullptr},
-        {"MEDIACONSUMO", "Média de Consumo", false, 0, nullptr},
-        {"CODVEIMARCA", "Cód Marca", false, 0, nullptr},
-        {"DESVEIMARCA", "Marca", false, 1, "MA.DESVEIMARCA"},
-        {"DESVEIMODELO", "Modelo", false, 1, "M.DESVEIMODELO"},
-    };
-    for (const Campo& c : campos) {
-        Field& f = qryVeiculos->declareField(QString::fromUtf8(c.nome));
-        f.setDisplayLabel(QString::fromUtf8(c.rotulo)).setRequired(c.requerido).setTag(c.tag);
-        if (c.origem)
-            abas->fpdLocaliza->DefineOrigemCampo(f.name(), QString::fromLatin1(c.origem));
-    }
-    for (const char* f : {"CODVEIMARCA", "DESVEIMARCA", "DESVEIMODELO"})
-        qryVeiculos->declareField(QString::fromLatin1(f)).setInUpdate(false);
-    qryVeiculos->declareField(QStringLiteral("MEDIACONSUMO")).setDisplayFormat(QStringLiteral("###,###,##0.00"));
     qryVeiculos->onNewRecord += [](Dataset& ds) { ds.field(QStringLiteral("TANQUELITROS")).setValue(0.0); };
 
     qryModelos = new Query(db, this);
+    qryModelos->setObjectName(QStringLiteral("qryModelos"));
     qryModelos->setSql(QStringLiteral("SELECT CODVEIMODELO, DESVEIMODELO, CODVEIMARCA FROM TABVEIMODELOS ORDER BY DESVEIMODELO"));
     qryMarcas = new Query(db, this);
+    qryMarcas->setObjectName(QStringLiteral("qryMarcas"));
     qryMarcas->setSql(QStringLiteral("SELECT CODVEIMARCA, DESVEIMARCA FROM TABVEIMARCA ORDER BY DESVEIMARCA"));
-    qryModelos->open();
-    qryMarcas->open();
+    ExecutaAcaoDataset([this] {
+        qryModelos->open();
+        qryMarcas->open();
+    });
 
     setDataSetPrincipal(qryVeiculos);
     setTabelaPrincipal(QStringLiteral("TABVEICULOS"));
     setCampoChave(QStringLiteral("CODVEI"));
     setChaveOffline(true);
     setCampoPrincipalBusca(QStringLiteral("PLACA"));
-    abas->fpdLocaliza->setPesquisaMacro(QStringLiteral("MACROPESQUISA"));
-    abas->fpdLocaliza->setPesquisaMetodo(mbAND);
+    DeclaraCampos({
+        {.Nome = "CODVEI", .Rotulo = "Código", .Tag = 1, .Origem = "V.CODVEI"},
+        {.Nome = "PLACA", .Rotulo = "Placa", .Requerido = true, .Tag = 1, .Origem = "V.PLACA"},
+        {.Nome = "DESVEIMODELO", .Rotulo = "Modelo", .Tag = 1, .Origem = "M.DESVEIMODELO", .Grava = false},
+        {.Nome = "DESVEIMARCA", .Rotulo = "Marca", .Tag = 1, .Origem = "MA.DESVEIMARCA", .Grava = false},
+        {.Nome = "COR", .Rotulo = "Cor", .Requerido = true, .Tag = 1, .Origem = "V.COR"},
+        {.Nome = "KMRODADO", .Rotulo = "KM Rodado", .Requerido = true, .Tag = 1, .Origem = "V.KMRODADO"},
+        {.Nome = "TROCA_OLEO", .Rotulo = "Próx. Troca de Óleo"},
+        {.Nome = "TANQUELITROS", .Rotulo = "Capacidade do Tanque de Combustível (Lts.)", .Requerido = true},
+        {.Nome = "MEDIACONSUMO", .Rotulo = "Média de Consumo", .Formato = "###,###,##0.00"},
+        {.Nome = "CODVEIMODELO", .Rotulo = "Cód Modelo", .Requerido = true, .Coluna = false},
+        {.Nome = "CODVEIMARCA", .Rotulo = "Cód Marca", .Grava = false, .Coluna = false},
+    });
 
     auto edit = [this](const char* nome) {
         auto* e = new QLineEdit(abas->pnlCampos);
@@ -78,40 +59,40 @@ TfrmCadVeiculos::TfrmCadVeiculos(QWidget* AOwner) : TfrmCadastroPadraoAbas(AOwne
     };
     edtCodigo = edit("edtCodigo");
     edtCodigo->setReadOnly(true);
-    cmbModelo = new QComboBox(abas->pnlCampos);
+    cmbModelo = repLookupComboDef(abas->pnlCampos);
     cmbModelo->setObjectName(QStringLiteral("cmbModelo"));
-    cmbMarca = new QComboBox(abas->pnlCampos);
+    cmbModelo->setLista(qryModelos, QStringLiteral("CODVEIMODELO"), QStringLiteral("DESVEIMODELO"));
+    cmbMarca = repLookupComboDef(abas->pnlCampos);
     cmbMarca->setObjectName(QStringLiteral("cmbMarca"));
     cmbMarca->setEnabled(false);
+    cmbMarca->setLista(qryMarcas, QStringLiteral("CODVEIMARCA"), QStringLiteral("DESVEIMARCA"));
     edtPlaca = edit("edtPlaca");
+    Maiusculas(edtPlaca);
     edtCor = edit("edtCor");
     edtKmRodado = edit("edtKmRodado");
     edtTanque = edit("edtTanque");
     edtTrocaOleo = edit("edtTrocaOleo");
     edtConsumo = edit("edtConsumo");
-    abas->AdicionaCampo(QStringLiteral("Código"), edtCodigo);
-    abas->AdicionaCampo(QStringLiteral("Modelo"), cmbModelo);
-    abas->AdicionaCampo(QStringLiteral("Marca"), cmbMarca);
-    abas->AdicionaCampo(QStringLiteral("Placa"), edtPlaca);
-    abas->AdicionaCampo(QStringLiteral("Cor"), edtCor);
-    abas->AdicionaCampo(QStringLiteral("Km rodados"), edtKmRodado);
-    abas->AdicionaCampo(QStringLiteral("Litros tanque"), edtTanque);
-    abas->AdicionaCampo(QStringLiteral("Próx. troca óleo"), edtTrocaOleo);
-    abas->AdicionaCampo(QStringLiteral("Consumo (km/L)"), edtConsumo);
+    const struct {
+        const char* rotulo;
+        QWidget* editor;
+        const char* campo;
+    } editores[] = {
+        {"Código", edtCodigo, "CODVEI"},          {"Modelo", cmbModelo, "CODVEIMODELO"},
+        {"Marca", cmbMarca, "CODVEIMARCA"},       {"Placa", edtPlaca, "PLACA"},
+        {"Cor", edtCor, "COR"},                   {"Km rodados", edtKmRodado, "KMRODADO"},
+        {"Litros tanque", edtTanque, "TANQUELITROS"}, {"Próx. troca óleo", edtTrocaOleo, "TROCA_OLEO"},
+        {"Consumo (km/L)", edtConsumo, "MEDIACONSUMO"},
+    };
     TVinculoCampos* v = Vinculo();
-    v->vincula(edtCodigo, QStringLiteral("CODVEI"));
-    v->vincula(cmbModelo, QStringLiteral("CODVEIMODELO"), qryModelos, QStringLiteral("CODVEIMODELO"),
-               QStringLiteral("DESVEIMODELO"));
-    v->vincula(cmbMarca, QStringLiteral("CODVEIMARCA"), qryMarcas, QStringLiteral("CODVEIMARCA"),
-               QStringLiteral("DESVEIMARCA"));
-    v->vincula(edtPlaca, QStringLiteral("PLACA"), true);
-    v->vincula(edtCor, QStringLiteral("COR"));
-    v->vincula(edtKmRodado, QStringLiteral("KMRODADO"));
-    v->vincula(edtTanque, QStringLiteral("TANQUELITROS"));
-    v->vincula(edtTrocaOleo, QStringLiteral("TROCA_OLEO"));
-    v->vincula(edtConsumo, QStringLiteral("MEDIACONSUMO"));
+    for (const auto& e : editores) {
+        abas->AdicionaCampo(QString::fromUtf8(e.rotulo), e.editor);
+        v->vincula(e.editor, QString::fromLatin1(e.campo));
+    }
     setComponentePrincipal(cmbModelo);
     connect(cmbModelo, &QComboBox::activated, this, &TfrmCadVeiculos::cmbModeloPropertiesEditValueChanged);
+    connect(qryVeiculos, &Dataset::recordChanged, this, &TfrmCadVeiculos::filtraMarca);
+    connect(qryVeiculos, &Dataset::currentChanged, this, &TfrmCadVeiculos::filtraMarca);
 }
 
 void TfrmCadVeiculos::cmbModeloPropertiesEditValueChanged()
@@ -123,6 +104,17 @@ void TfrmCadVeiculos::cmbModeloPropertiesEditValueChanged()
         qryVeiculos->field(QStringLiteral("CODVEIMARCA"))
             .setValue(qryModelos->lookup(QStringLiteral("CODVEIMODELO"), {modelo}, QStringLiteral("CODVEIMARCA")));
     });
+    filtraMarca();
 }
 
-TfrmCadVeiculos* TfrmCadVeiculos::Mostra(QWidget* owner) { return MostraUnico(frmCadVeiculos, owner); }
+void TfrmCadVeiculos::filtraMarca()
+{
+    if (!qryMarcas->active())
+        return;
+    const bool temLinha = qryVeiculos->active() && (!qryVeiculos->isEmpty() || qryVeiculos->editing());
+    const QString marca = temLinha ? qryVeiculos->field(QStringLiteral("CODVEIMARCA")).asString() : QString();
+    qryMarcas->setFilter([marca](const Dataset& ds) {
+        return !marca.isEmpty() && ds.field(QStringLiteral("CODVEIMARCA")).asString() == marca;
+    });
+    cmbMarca->setValor(temLinha ? qryVeiculos->field(QStringLiteral("CODVEIMARCA")).value() : QVariant());
+}

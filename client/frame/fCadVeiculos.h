@@ -2,15 +2,14 @@
 
 #include "fCadastroPadraoAbas.h"
 
-class QComboBox;
 class QLineEdit;
+class TLookupCombo;
 
 // "Cadastro de Veículos".
 class TfrmCadVeiculos : public TfrmCadastroPadraoAbas {
     Q_OBJECT
 public:
     explicit TfrmCadVeiculos(QWidget* AOwner = nullptr);
-    static TfrmCadVeiculos* Mostra(QWidget* owner = nullptr);
 
     // Choosing a model while inserting or editing brings its brand.
     void cmbModeloPropertiesEditValueChanged();
@@ -19,14 +18,16 @@ public:
     corvane::db::Query* qryModelos;
     corvane::db::Query* qryMarcas;
     QLineEdit* edtCodigo;
-    QComboBox* cmbModelo;
-    QComboBox* cmbMarca;
+    TLookupCombo* cmbModelo;
+    TLookupCombo* cmbMarca;
     QLineEdit* edtPlaca;
     QLineEdit* edtCor;
     QLineEdit* edtKmRodado;
     QLineEdit* edtTanque;
     QLineEdit* edtTrocaOleo;
     QLineEdit* edtConsumo;
-};
 
-extern TfrmCadVeiculos* frmCadVeiculos;
+private:
+    // The brand box lists the brand of the vehicle's model only.
+    void filtraMarca();
+};

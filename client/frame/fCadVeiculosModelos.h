@@ -7,9 +7,7 @@ class TfrmCadVeiculosModelos : public TfrmCadastroSimplesPadrao {
     Q_OBJECT
 public:
     explicit TfrmCadVeiculosModelos(QWidget* AOwner = nullptr);
-    static TfrmCadVeiculosModelos* Mostra(QWidget* owner = nullptr);
     corvane::db::Query* qryModelos;
     corvane::db::Query* qryListaMarcas;
 };
 
-extern TfrmCadVeiculosModelos* frmCadVeiculosModelos;

@@ -1,6 +1,5 @@
 #include "fMotivoPerda.h"
 
-#include "DatasetGridBinding.h"
 #include "FuncoesMensagem.h"
 #include "DatasetModel.h"
 #include "DbError.h"
@@ -8,13 +7,10 @@
 #include "fFormGenericoFixo.h"
 #include "uDMConexoes.h"
 
-#include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 
 using namespace corvane::db;
-
-TfrmMotivoPerda* frmMotivoPerda = nullptr;
 
 TfrmMotivoPerda::TfrmMotivoPerda(QWidget* AOwner) : QDialog(AOwner)
 {
@@ -31,18 +27,11 @@ TfrmMotivoPerda::TfrmMotivoPerda(QWidget* AOwner) : QDialog(AOwner)
 
     grdMotivoPerda = new QTableView(this);
     grdMotivoPerda->setObjectName(QStringLiteral("grdMotivoPerda"));
-    Modelo = new DatasetModel(q, grdMotivoPerda);
-    Modelo->setErrorHandler(TfrmFormGenericoFixo::MostraErroGrade);
-    new corvane::DatasetGridBinding(grdMotivoPerda, Modelo);
+    Modelo = PreparaGrade(grdMotivoPerda, q, true);
     Modelo->setColumns({QStringLiteral("CODMOTPERDA"), QStringLiteral("DESMOTPERDA"), QStringLiteral("TELEMARKETING")});
-    grdMotivoPerda->verticalHeader()->setVisible(false);
-    grdMotivoPerda->horizontalHeader()->setStretchLastSection(true);
-    TfrmFormGenericoFixo::ColunaCheck(grdMotivoPerda, QStringLiteral("TELEMARKETING"));
-
-    using B = TDBNavegador;
-    cxDBNavigator1 = new TDBNavegador({B::nbFirst, B::nbPrior, B::nbNext, B::nbLast, B::nbInsert, B::nbDelete, B::nbPost,
-                                       B::nbCancel, B::nbRefresh},
-                                      this);
+    ColunaCheck(grdMotivoPerda, QStringLiteral("TELEMARKETING"));
+    ColunaPrincipal(grdMotivoPerda, QStringLiteral("DESMOTPERDA"));
+    cxDBNavigator1 = new TDBNavegador(TDBNavegador::Todos(), this);
     cxDBNavigator1->setObjectName(QStringLiteral("cxDBNavigator1"));
     cxDBNavigator1->setDataset(q);
     connect(cxDBNavigator1, &TDBNavegador::AcaoConcluida, this, &TfrmMotivoPerda::cxDBNavigator1ButtonsButtonClick);
@@ -50,16 +39,11 @@ TfrmMotivoPerda::TfrmMotivoPerda(QWidget* AOwner) : QDialog(AOwner)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(grdMotivoPerda);
     layout->addWidget(cxDBNavigator1);
-    resize(520, 400);
+    AjustaJanela(this);
 }
 
 void TfrmMotivoPerda::cxDBNavigator1ButtonsButtonClick(int AButtonIndex)
 {
     if (AButtonIndex == TDBNavegador::nbPost)
         ExecutaAcaoDataset([] { dmConsultasGerais->qryMotivoPerda->refresh(); });
-}
-
-TfrmMotivoPerda* TfrmMotivoPerda::Mostra(QWidget* owner)
-{
-    return TfrmFormGenericoFixo::MostraUnico(frmMotivoPerda, owner);
 }

@@ -14,7 +14,6 @@ class TfrmMotivoPerda : public QDialog {
     Q_OBJECT
 public:
     explicit TfrmMotivoPerda(QWidget* AOwner = nullptr);
-    static TfrmMotivoPerda* Mostra(QWidget* owner = nullptr);
 
     // A completed save reads the reasons again.
     void cxDBNavigator1ButtonsButtonClick(int AButtonIndex);
@@ -24,4 +23,3 @@ public:
     corvane::db::DatasetModel* Modelo;
 };
 
-extern TfrmMotivoPerda* frmMotivoPerda;

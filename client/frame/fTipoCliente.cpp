@@ -15,27 +15,19 @@ TfrmTipoCliente::TfrmTipoCliente(QWidget* AOwner) : TfrmCadastroSimplesPadrao(AO
     qryTipoCliente = new Query(dmConexoes->MyConnection1(), this);
     qryTipoCliente->setObjectName(QStringLiteral("qryTipoCliente"));
     qryTipoCliente->setSql(QStringLiteral("SELECT CODTIPOCLIENTE, DESCRICAO, AGRICULTOR, ATIVO FROM TABTIPOCLIENTE &MACROPESQUISA ORDER BY DESCRICAO"));
-    qryTipoCliente->setUpdateTable(QStringLiteral("TABTIPOCLIENTE"));
-    qryTipoCliente->declareField(QStringLiteral("CODTIPOCLIENTE")).setDisplayLabel(QStringLiteral("Código"));
-    qryTipoCliente->declareField(QStringLiteral("DESCRICAO")).setDisplayLabel(QStringLiteral("Descrição")).setRequired(true).setTag(1);
-    qryTipoCliente->declareField(QStringLiteral("AGRICULTOR")).setDisplayLabel(QStringLiteral("Agricultor")).setRequired(true);
-    qryTipoCliente->declareField(QStringLiteral("ATIVO")).setDisplayLabel(QStringLiteral("Ativo")).setRequired(true);
     qryTipoCliente->onNewRecord += [this](Dataset&) { qryTipoClienteAfterInsert(); };
-
     setDataSetPrincipal(qryTipoCliente);
     setTabelaPrincipal(QStringLiteral("TABTIPOCLIENTE"));
     setCampoChave(QStringLiteral("CODTIPOCLIENTE"));
     setChaveOffline(false);
     setCampoPrincipalBusca(QStringLiteral("DESCRICAO"));
     setCampoColunaFoco(QStringLiteral("DESCRICAO"));
-    fpdLocaliza->setPesquisaMacro(QStringLiteral("MACROPESQUISA"));
-    fpdLocaliza->setPesquisaMetodo(mbWHERE);
-
-    Colunas({QStringLiteral("CODTIPOCLIENTE"),
-             QStringLiteral("DESCRICAO"), QStringLiteral("AGRICULTOR"), QStringLiteral("ATIVO")});
-    ColunaSomenteLeitura(grdCadastro, QStringLiteral("CODTIPOCLIENTE"));
-    ColunaCheck(grdCadastro, QStringLiteral("AGRICULTOR"));
-    ColunaCheck(grdCadastro, QStringLiteral("ATIVO"));
+    DeclaraCampos({
+        {.Nome = "CODTIPOCLIENTE", .Rotulo = "Código", .Editor = TEditorCampo::SomenteLeitura},
+        {.Nome = "DESCRICAO", .Rotulo = "Descrição", .Requerido = true, .Tag = 1},
+        {.Nome = "AGRICULTOR", .Rotulo = "Agricultor", .Requerido = true, .Editor = TEditorCampo::Check},
+        {.Nome = "ATIVO", .Rotulo = "Ativo", .Requerido = true, .Editor = TEditorCampo::Check},
+    });
 }
 
 void TfrmTipoCliente::qryTipoClienteAfterInsert()

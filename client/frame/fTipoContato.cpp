@@ -1,6 +1,5 @@
 #include "fTipoContato.h"
 
-#include "DatasetGridBinding.h"
 #include "FuncoesMensagem.h"
 #include "DatasetModel.h"
 #include "DbError.h"
@@ -9,7 +8,6 @@
 #include "fFormGenericoFixo.h"
 #include "uDMConexoes.h"
 
-#include <QHeaderView>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -42,24 +40,19 @@ TfrmTipoContato::TfrmTipoContato(QWidget* AOwner) : QDialog(AOwner)
 
     grdTipoContato = new QTableView(this);
     grdTipoContato->setObjectName(QStringLiteral("grdTipoContato"));
-    Modelo = new DatasetModel(q, grdTipoContato);
-    Modelo->setErrorHandler(TfrmFormGenericoFixo::MostraErroGrade);
-    new corvane::DatasetGridBinding(grdTipoContato, Modelo);
+    Modelo = PreparaGrade(grdTipoContato, q, true);
     Modelo->setColumns({QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"), QStringLiteral("CATEGORIA"),
                         QStringLiteral("ATIVO")});
-    grdTipoContato->verticalHeader()->setVisible(false);
-    grdTipoContato->horizontalHeader()->setStretchLastSection(true);
-    TfrmFormGenericoFixo::ColunaLookup(grdTipoContato, QStringLiteral("CATEGORIA"), cdsCategorias,
-                                       QStringLiteral("CATEGORIA"), QStringLiteral("DESCRICAO"));
-    TfrmFormGenericoFixo::ColunaCheck(grdTipoContato, QStringLiteral("ATIVO"));
-
-    using B = TDBNavegador;
-    cxDBNavigator1 = new TDBNavegador({B::nbInsert, B::nbDelete, B::nbPost, B::nbCancel, B::nbRefresh}, this);
+    ColunaLookup(grdTipoContato, QStringLiteral("CATEGORIA"), cdsCategorias, QStringLiteral("CATEGORIA"),
+                 QStringLiteral("DESCRICAO"));
+    ColunaCheck(grdTipoContato, QStringLiteral("ATIVO"));
+    ColunaPrincipal(grdTipoContato, QStringLiteral("DESCRICAO"));
+    cxDBNavigator1 = new TDBNavegador(TDBNavegador::Edicao(), this);
     cxDBNavigator1->setObjectName(QStringLiteral("cxDBNavigator1"));
     cxDBNavigator1->setDataset(q);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(cxDBNavigator1);
     layout->addWidget(grdTipoContato);
-    resize(640, 420);
+    AjustaJanela(this);
 }

@@ -21,10 +21,7 @@ TfrmCadastroMestreDetalheAbas::TfrmCadastroMestreDetalheAbas(QWidget* AOwner)
     lblTituloDetalhe = new QLabel(QStringLiteral("Título Detalhe"), pnlDetalhe);
     grdDetalhe = new QTableView(pnlDetalhe);
     grdDetalhe->setObjectName(QStringLiteral("grdDetalhe"));
-    navDetalhe = new TDBNavegador({TDBNavegador::nbFirst, TDBNavegador::nbPrior, TDBNavegador::nbNext,
-                                   TDBNavegador::nbLast, TDBNavegador::nbInsert, TDBNavegador::nbDelete,
-                                   TDBNavegador::nbPost, TDBNavegador::nbCancel, TDBNavegador::nbRefresh},
-                                  pnlDetalhe);
+    navDetalhe = new TDBNavegador(TDBNavegador::Todos(), pnlDetalhe);
     navDetalhe->setObjectName(QStringLiteral("navDetalhe"));
     lay->addWidget(lblTituloDetalhe);
     lay->addWidget(grdDetalhe, 1);
@@ -35,8 +32,9 @@ TfrmCadastroMestreDetalheAbas::TfrmCadastroMestreDetalheAbas(QWidget* AOwner)
         if (DataSetDetalhe())
             carregaDataSetDetalhe();
     };
-    resize(800, 600);
 }
+
+TfraPesquisaDataSet* TfrmCadastroMestreDetalheAbas::FramePesquisa() const { return abas->fpdLocaliza; }
 
 TVinculoCampos* TfrmCadastroMestreDetalheAbas::Vinculo()
 {

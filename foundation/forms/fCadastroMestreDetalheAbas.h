@@ -28,6 +28,7 @@ public:
     // Focuses CampoGridAfterInsert's column of the detail grid.
     virtual void NavegadorDetalheButtonClick(int AButtonIndex);
     void LocalizarEditarRegistro(const QVariant& ValorChave) override;
+    TfraPesquisaDataSet* FramePesquisa() const override;
 
     TAbasCadastro* abas;
     QWidget* pnlDetalhe;

@@ -9,15 +9,6 @@
 
 using namespace corvane::db;
 
-namespace {
-QList<TDBNavegador::Botao> todos()
-{
-    return {TDBNavegador::nbFirst, TDBNavegador::nbPrior, TDBNavegador::nbNext,   TDBNavegador::nbLast,
-            TDBNavegador::nbInsert, TDBNavegador::nbDelete, TDBNavegador::nbPost, TDBNavegador::nbCancel,
-            TDBNavegador::nbRefresh};
-}
-} // namespace
-
 TfrmCadastroMestreDetalheSimples::TfrmCadastroMestreDetalheSimples(QWidget* AOwner)
     : TfrmCadastroMestreDetalheGenerico(AOwner)
 {
@@ -28,7 +19,7 @@ TfrmCadastroMestreDetalheSimples::TfrmCadastroMestreDetalheSimples(QWidget* AOwn
     lblTituloMestre->setObjectName(QStringLiteral("lblTituloMestre"));
     grdCadastro = new QTableView(this);
     grdCadastro->setObjectName(QStringLiteral("grdCadastro"));
-    navCadastro = new TDBNavegador(todos(), this);
+    navCadastro = new TDBNavegador(TDBNavegador::Todos(), this);
     navCadastro->setObjectName(QStringLiteral("navCadastro"));
     esq->addWidget(lblTituloMestre);
     esq->addWidget(grdCadastro, 1);
@@ -38,27 +29,26 @@ TfrmCadastroMestreDetalheSimples::TfrmCadastroMestreDetalheSimples(QWidget* AOwn
     lblTituloDetalhe->setObjectName(QStringLiteral("lblTituloDetalhe"));
     grdDetalhe = new QTableView(this);
     grdDetalhe->setObjectName(QStringLiteral("grdDetalhe"));
-    navDetalhe = new TDBNavegador(todos(), this);
+    navDetalhe = new TDBNavegador(TDBNavegador::Todos(), this);
     navDetalhe->setObjectName(QStringLiteral("navDetalhe"));
     dir->addWidget(lblTituloDetalhe);
     dir->addWidget(grdDetalhe, 1);
     dir->addWidget(navDetalhe);
     lay->addLayout(esq, 1);
     lay->addLayout(dir, 1);
-    resize(900, 520);
 }
 
 DatasetModel* TfrmCadastroMestreDetalheSimples::ModeloMestre()
 {
     if (!fModeloMestre && DataSetPrincipal())
-        fModeloMestre = PreparaGrade(grdCadastro, DataSetPrincipal(), true);
+        fModeloMestre = ::PreparaGrade(grdCadastro, DataSetPrincipal(), true);
     return fModeloMestre;
 }
 
 DatasetModel* TfrmCadastroMestreDetalheSimples::ModeloDetalhe()
 {
     if (!fModeloDetalhe && DataSetDetalhe())
-        fModeloDetalhe = PreparaGrade(grdDetalhe, DataSetDetalhe(), true);
+        fModeloDetalhe = ::PreparaGrade(grdDetalhe, DataSetDetalhe(), true);
     return fModeloDetalhe;
 }
 

@@ -37,9 +37,7 @@ TAbasCadastro::TAbasCadastro(TfrmFormGenericoFixo* form, QWidget* area) : QObjec
     pnlCampos = new QWidget(tbsCadastro);
     pnlCampos->setObjectName(QStringLiteral("pnlCampos"));
     layCampos = new QFormLayout(pnlCampos);
-    cxDBNavigator4 = new TDBNavegador({TDBNavegador::nbInsert, TDBNavegador::nbDelete, TDBNavegador::nbPost,
-                                       TDBNavegador::nbCancel, TDBNavegador::nbRefresh},
-                                      tbsCadastro);
+    cxDBNavigator4 = new TDBNavegador(TDBNavegador::Edicao(), tbsCadastro);
     cxDBNavigator4->setObjectName(QStringLiteral("cxDBNavigator4"));
     layCad->addWidget(pnlCampos);
     layCad->addStretch();
@@ -60,6 +58,13 @@ TAbasCadastro::TAbasCadastro(TfrmFormGenericoFixo* form, QWidget* area) : QObjec
         if (auto* cmb = qobject_cast<QComboBox*>(fForm->ComponentePrincipal()))
             cmb->showPopup();
     });
+}
+
+DatasetModel* TAbasCadastro::Modelo()
+{
+    if (!fModeloBusca && fForm->DataSetPrincipal())
+        fModeloBusca = PreparaGrade(grdLocalizacao, fForm->DataSetPrincipal(), false);
+    return fModeloBusca;
 }
 
 QLabel* TAbasCadastro::AdicionaCampo(const QString& rotulo, QWidget* editor)
@@ -84,10 +89,10 @@ void TAbasCadastro::Cria(QWidget* primeiraAba)
     Query* ds = fForm->DataSetPrincipal();
     if (ds) {
         if (!fModeloBusca)
-            fModeloBusca = fForm->PreparaGrade(grdLocalizacao, ds, false);
+            fModeloBusca = PreparaGrade(grdLocalizacao, ds, false);
         cxDBNavigator4->setDataset(ds);
-        fpdLocaliza->setDatasetBusca(ds);
-        fpdLocaliza->setCampoPadraoBusca(CampoPrincipalBusca);
+        fForm->PreparaPesquisa(CampoPrincipalBusca);
+        ColunaPrincipal(grdLocalizacao, CampoPrincipalBusca);
     }
     pgcCadastro->setCurrentWidget(primeiraAba ? primeiraAba : tbsLocalizacao);
     if (ds && !ds->active())
@@ -150,7 +155,6 @@ TfrmCadastroPadraoAbas::TfrmCadastroPadraoAbas(QWidget* AOwner) : TfrmFormGeneri
 {
     setObjectName(QStringLiteral("frmCadastroPadraoAbas"));
     abas = new TAbasCadastro(this, this);
-    resize(720, 520);
     SetabaPrincipal(abas->tbsLocalizacao);
 }
 
@@ -159,6 +163,14 @@ void TfrmCadastroPadraoAbas::SetabaPrincipal(QWidget* aba)
     fAbaPrincipal = aba;
     if (aba)
         abas->pgcCadastro->setCurrentWidget(aba);
+}
+
+TfraPesquisaDataSet* TfrmCadastroPadraoAbas::FramePesquisa() const { return abas->fpdLocaliza; }
+
+void TfrmCadastroPadraoAbas::DeclaraCampos(const QList<TCampoCadastro>& campos)
+{
+    abas->Modelo();
+    TfrmFormGenericoFixo::DeclaraCampos(DataSetPrincipal(), campos, abas->grdLocalizacao);
 }
 
 TVinculoCampos* TfrmCadastroPadraoAbas::Vinculo()

@@ -42,6 +42,8 @@ public:
     void Mostra();
     void LocalizaRegistro(const QVariant& ValorChave);
     corvane::db::DatasetModel* ModeloBusca() const { return fModeloBusca; }
+    // The search grid's model, made when first asked for.
+    corvane::db::DatasetModel* Modelo();
     // Runs before the edit tab is shown (the master/detail form reloads its detail there).
     std::function<void()> AoMostrarCadastro;
 
@@ -69,6 +71,10 @@ public:
 
     // Opens the form on the edit tab at the row of the key, without entering edit mode.
     void LocalizarEditarRegistro(const QVariant& ValorChave) override;
+
+    TfraPesquisaDataSet* FramePesquisa() const override;
+    // The field table of the main dataset and the columns of the search grid.
+    void DeclaraCampos(const QList<TCampoCadastro>& campos);
 
     TAbasCadastro* abas;
 

@@ -22,16 +22,12 @@ TfrmCadastroSimplesPadrao::TfrmCadastroSimplesPadrao(QWidget* AOwner) : TfrmForm
     btnNovoItem = new QPushButton(QStringLiteral("Clique aqui para adicionar um noto ítem"), this);
     btnNovoItem->setObjectName(QStringLiteral("btnNovoItem"));
     btnNovoItem->setFlat(true);
-    navCadastro = new TDBNavegador({TDBNavegador::nbFirst, TDBNavegador::nbPrior, TDBNavegador::nbNext,
-                                    TDBNavegador::nbLast, TDBNavegador::nbInsert, TDBNavegador::nbDelete,
-                                    TDBNavegador::nbPost, TDBNavegador::nbCancel, TDBNavegador::nbRefresh},
-                                   this);
+    navCadastro = new TDBNavegador(TDBNavegador::Todos(), this);
     navCadastro->setObjectName(QStringLiteral("navCadastro"));
     lay->addWidget(fpdLocaliza);
     lay->addWidget(grdCadastro, 1);
     lay->addWidget(btnNovoItem);
     lay->addWidget(navCadastro);
-    resize(640, 480);
     connect(navCadastro, &TDBNavegador::ButtonClick, this,
             [this](int i) { NavegadorGridButtonClick(i); });
     connect(btnNovoItem, &QPushButton::clicked, this, [this] {
@@ -51,6 +47,12 @@ DatasetModel* TfrmCadastroSimplesPadrao::Modelo()
 
 void TfrmCadastroSimplesPadrao::Colunas(const QStringList& campos) { Modelo()->setColumns(campos); }
 
+void TfrmCadastroSimplesPadrao::DeclaraCampos(const QList<TCampoCadastro>& campos)
+{
+    Modelo();
+    TfrmFormGenericoFixo::DeclaraCampos(DataSetPrincipal(), campos, grdCadastro);
+}
+
 void TfrmCadastroSimplesPadrao::FormCreate()
 {
     TfrmFormGenericoFixo::FormCreate();
@@ -59,8 +61,8 @@ void TfrmCadastroSimplesPadrao::FormCreate()
         return;
     Modelo();
     navCadastro->setDataset(ds);
-    fpdLocaliza->setDatasetBusca(ds);
-    fpdLocaliza->setCampoPadraoBusca(CampoPrincipalBusca());
+    PreparaPesquisa(CampoPrincipalBusca());
+    ColunaPrincipal(grdCadastro, CampoColunaFoco());
     if (!ds->active())
         ExecutaAcaoDataset([ds] { ds->open(); });
     // the searchable fields are known once the query has opened

@@ -24,6 +24,10 @@ public:
     // Focuses CampoColunaFoco's column; the button's own action runs after it.
     virtual void NavegadorGridButtonClick(int AButtonIndex);
 
+    TfraPesquisaDataSet* FramePesquisa() const override { return fpdLocaliza; }
+    // The field table of the main dataset, its grid columns and editors.
+    void DeclaraCampos(const QList<TCampoCadastro>& campos);
+
     TfraPesquisaDataSet* fpdLocaliza;
     QTableView* grdCadastro;
     TDBNavegador* navCadastro;

@@ -1,142 +1,48 @@
 #pragma once
 
+#include "AcaoDataset.h"
+#include "DBNavegador.h"
+#include "GradeEditores.h"
 #include "Query.h"
+#include "VinculoCampos.h"
 
 #include <QDialog>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
-#include <QStyledItemDelegate>
 #include <QVariant>
-#include <QWidget>
 #include <exception>
 #include <functional>
 
-class QCheckBox;
-class QComboBox;
-class QLineEdit;
 class QTableView;
-class QToolButton;
+class TfraPesquisaDataSet;
 
-namespace corvane::db {
-class DatasetModel;
-}
+// How a field of a register is edited in its grid.
+enum class TEditorCampo { Padrao, Maiusculas, UF, Check, SomenteLeitura, Lookup };
 
-// The 27 state abbreviations, in the order the registers list them.
-const QStringList& ListaUF();
-
-// Runs a user's action on a dataset: the silent abort ends it quietly, a refused delete of a row
-// still referenced (1451) gives its warning, the system's exception its message, anything else the
-// error box. True when the action completed.
-bool ExecutaAcaoDataset(const std::function<void()>& acao);
-
-// The navigator of a grid or an edit tab: one button per dataset action. ButtonClick goes out with
-// the button's index before the action itself runs.
-class TDBNavegador : public QWidget {
-    Q_OBJECT
-public:
-    enum Botao { nbFirst, nbPrior, nbNext, nbLast, nbInsert, nbDelete, nbPost, nbCancel, nbRefresh, nbCount };
-
-    TDBNavegador(const QList<Botao>& botoes, QWidget* parent = nullptr);
-    void setDataset(corvane::db::Dataset* dataset);
-    corvane::db::Dataset* dataset() const { return fDataset; }
-    QToolButton* botao(Botao b) const { return fBotoes.value(b); }
-    // Runs the action of a button as a click would.
-    void clica(Botao b);
-    // The post used by the Post button instead of the dataset's own.
-    void setGravacao(std::function<void(corvane::db::Dataset&)> grava) { fGrava = std::move(grava); }
-
-signals:
-    void ButtonClick(int AButtonIndex);
-    // After an action completed (a post, a delete ...).
-    void AcaoConcluida(int AButtonIndex);
-
-private:
-    void atualizaBotoes();
-    QPointer<corvane::db::Dataset> fDataset;
-    QHash<int, QToolButton*> fBotoes;
-    std::function<void(corvane::db::Dataset&)> fGrava;
+// One field of a register, as a row of its field table: label, required, Tag (1: offered in the
+// search frame), its column in the query's FROM for the search (joins: "V.PLACA"), the grid
+// editor (a look-up names its list and the list's key and text fields), display mask, whether
+// it is written to the update table and shown as a grid column.
+struct TCampoCadastro {
+    const char* Nome;
+    const char* Rotulo = nullptr;
+    bool Requerido = false;
+    int Tag = 0;
+    const char* Origem = nullptr;
+    TEditorCampo Editor = TEditorCampo::Padrao;
+    corvane::db::Dataset* Lista = nullptr;
+    const char* ListaChave = nullptr;
+    const char* ListaTexto = nullptr;
+    const char* Formato = nullptr;
+    bool Grava = true;
+    bool Coluna = true;
 };
 
-// Editors of a grid column: a fixed list, a look-up over a dataset, or upper-case text.
-class TDelegateLista : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    TDelegateLista(QStringList itens, QObject* parent = nullptr);
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-
-private:
-    QStringList fItens;
-};
-
-class TDelegateLookup : public QStyledItemDelegate {
-    Q_OBJECT
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
-
-public:
-    TDelegateLookup(corvane::db::Dataset* lista, QString campoChave, QString campoTexto, QObject* parent = nullptr);
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex&) const override;
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override;
-    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
-    // The text of the code's row of the list.
-    QString texto(const QVariant& chave) const;
-    // Runs when the editor's list opens, before the user picks (the row's current values can be read).
-    std::function<void()> AoAbrirLista;
-    // Runs after a value was chosen and written.
-    std::function<void()> AoAlterar;
-
-private:
-    QPointer<corvane::db::Dataset> fLista;
-    QString fChave, fTexto;
-};
-
-class TDelegateMaiusculas : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
-};
-
-// A column shown but not typed into; its field stays writable, so a key is still drawn into it.
-class TDelegateSomenteLeitura : public QStyledItemDelegate {
-    Q_OBJECT
-public:
-    using QStyledItemDelegate::QStyledItemDelegate;
-    QWidget* createEditor(QWidget*, const QStyleOptionViewItem&, const QModelIndex&) const override { return nullptr; }
-};
-
-// Keeps editors of an edit tab and the fields of a dataset together: the editor shows the current
-// record, and typing into it puts the dataset into edit mode and sets the field. Each editor names
-// its field in the property "campo".
-class TVinculoCampos : public QObject {
-    Q_OBJECT
-public:
-    explicit TVinculoCampos(corvane::db::Dataset* dataset, QObject* parent = nullptr);
-    void vincula(QLineEdit* edit, const QString& campo, bool maiusculas = false);
-    void vincula(QCheckBox* check, const QString& campo);
-    // A look-up: the items of `lista` showing `campoTexto`, the value `campoChave`.
-    void vincula(QComboBox* combo, const QString& campo, corvane::db::Dataset* lista, const QString& campoChave,
-                 const QString& campoTexto);
-    void carrega();
-    void recarregaListas();
-
-private:
-    struct Vinculo {
-        QPointer<QWidget> editor;
-        QString campo;
-        QPointer<corvane::db::Dataset> lista;
-        QString chave, texto;
-    };
-    void escreve(const QString& campo, const QVariant& valor);
-    void carregaLista(const Vinculo& v);
-    QPointer<corvane::db::Dataset> fDataset;
-    QList<Vinculo> fVinculos;
-    bool fCarregando = false;
-};
+// Sizes a register window to its content (grids wide enough for their columns), within the
+// screen it opens on, fixes that size and centres it there.
+void AjustaJanela(QWidget* janela);
 
 // Base of every register screen: the main dataset with its table and key, the required-field check
 // and the drawing of the key before a row is stored, and the refresh after storing. A descendant
@@ -153,6 +59,7 @@ public:
     const QString& CampoChave() const { return fCampoChave; }
     void setCampoChave(const QString& campo);
     const QString& TabelaPrincipal() const { return fTabelaPrincipal; }
+    // The table is also the main dataset's update table.
     void setTabelaPrincipal(const QString& tabela);
     bool ChaveOffline() const { return fChaveOffline; }
     void setChaveOffline(bool on);
@@ -177,33 +84,14 @@ public:
     // "campo" or its object name), black the others.
     void DestacaRotulos(const corvane::db::Dataset& dataset, const QString& tabela, QWidget* area);
 
-    // A refused edit in a grid: 1451 as its warning, a business rule as a warning, else the error box.
-    static void MostraErroGrade(const std::exception& e);
-    // Sets up a grid over a dataset: model, binding, refused edits shown, Tab between cells.
-    corvane::db::DatasetModel* PreparaGrade(QTableView* grade, corvane::db::Dataset* dataset, bool editavel);
-    // Column editors of a grid made by PreparaGrade.
-    static void ColunaLista(QTableView* grade, const QString& campo, const QStringList& itens);
-    static TDelegateLookup* ColunaLookup(QTableView* grade, const QString& campo, corvane::db::Dataset* lista,
-                                         const QString& campoChave, const QString& campoTexto);
-    static void ColunaMaiusculas(QTableView* grade, const QString& campo);
-    static void ColunaCheck(QTableView* grade, const QString& campo);
-    static void ColunaSomenteLeitura(QTableView* grade, const QString& campo);
-
-    // Shows a register opened once from the menu: made into `global` when missing, deleted on
-    // close, the pointer cleared with it.
-    template <typename T>
-    static T* MostraUnico(T*& global, QWidget* owner = nullptr)
-    {
-        if (!global) {
-            global = new T(owner);
-            global->setAttribute(Qt::WA_DeleteOnClose);
-            QObject::connect(global, &QObject::destroyed, [&global] { global = nullptr; });
-        }
-        global->show();
-        global->raise();
-        global->activateWindow();
-        return global;
-    }
+    // The field table of a dataset of this form: field properties, search origins, and for `grade`
+    // (when given) its columns and editors.
+    void DeclaraCampos(corvane::db::Query* dataset, const QList<TCampoCadastro>& campos, QTableView* grade = nullptr);
+    // The search frame of the form, when it has one.
+    virtual TfraPesquisaDataSet* FramePesquisa() const { return nullptr; }
+    // The search frame bound to the main dataset: its macro "MACROPESQUISA" and joining word
+    // (AND when the query has a WHERE of its own before the macro) unless the descendant set them.
+    void PreparaPesquisa(const QString& campoBusca);
 
 protected:
     // The creation step that runs once the descendant's constructor set the properties: before the
@@ -220,6 +108,7 @@ protected:
     bool fCriado = false;
 
 private:
+    bool fAjustada = false;
     const QSet<QString>& regrasObrigatorias(const QString& tabela) const;
 
     QPointer<corvane::db::Query> fDataSetPrincipal;

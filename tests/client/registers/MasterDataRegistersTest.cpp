@@ -230,12 +230,10 @@ TEST_F(RegistrosTest, ContactCategoriesShowTheirDescription)
         if (m->headerData(i, Qt::Horizontal).toString() == "CATEGORIA")
             coluna = i;
     ASSERT_GE(coluna, 0);
-    auto* delegate = f.grdTipoContato->itemDelegateForColumn(coluna);
-    ASSERT_NE(delegate, nullptr);
-    auto* lookup = qobject_cast<TDelegateLookup*>(delegate);
-    ASSERT_NE(lookup, nullptr);
-    EXPECT_EQ(lookup->texto(m->index(0, coluna).data(Qt::EditRole)), "CONTATO TELEFÔNICO");
-    EXPECT_EQ(lookup->texto(QString("L")), "LEMBRETE DE INTERESSE DE COMPRA");
+    TEditoresGrade* editores = EditoresDe(f.grdTipoContato);
+    ASSERT_NE(editores, nullptr);
+    EXPECT_EQ(editores->texto("CATEGORIA", m->index(0, coluna).data(Qt::EditRole)), "CONTATO TELEFÔNICO");
+    EXPECT_EQ(editores->texto("CATEGORIA", QString("L")), "LEMBRETE DE INTERESSE DE COMPRA");
 }
 
 // The offline terminal 3 draws its own range for every register but the customer types, which take
@@ -301,6 +299,7 @@ TEST_P(ExclusaoTest, DeletingARowInUseIsRefusedWithTheMessage)
     std::unique_ptr<QDialog> f(c.cria());
     f->show();
     ASSERT_TRUE(principal(f.get())->locate(c.chave, 1));
+    mensagens.answer(true); // "Confirma exclusão?"
     clica(f.get(), kGrade, TDBNavegador::nbDelete);
     ASSERT_FALSE(avisos().isEmpty());
     EXPECT_EQ(avisos().last(), rowIsReferencedMessage());

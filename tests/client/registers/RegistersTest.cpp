@@ -101,6 +101,7 @@ TEST_F(RegisterTest, GridDeleteOfAReferencedCityIsRefusedWithTheMessage)
     TfrmCadCidade f;
     f.show();
     ASSERT_TRUE(f.qryCidade->locate("CODIGO", 1));
+    mensagens.answer(true); // "Confirma exclusão?"
     clica(&f, "navCadastro", "nbDelete");
     ASSERT_FALSE(avisos().isEmpty());
     EXPECT_EQ(avisos().last(), rowIsReferencedMessage());

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QList>
+#include <QMetaProperty>
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+namespace corvane::db {
+class Dataset;
+}
+
+// Keeps the editors of an edit tab and the fields of a dataset together, through each editor's
+// user property (the one QDataWidgetMapper uses: QLineEdit's text, QCheckBox's checked, a
+// look-up combo's value ...): the editor shows the current record, and a change by the user puts
+// the dataset into edit mode (insert when empty) and sets the field. Texts show numbers with the
+// decimal comma; an empty text is a null. Each editor names its field in the property "campo".
+class TVinculoCampos : public QObject {
+    Q_OBJECT
+public:
+    explicit TVinculoCampos(corvane::db::Dataset* dataset, QObject* parent = nullptr);
+    void vincula(QWidget* editor, const QString& campo);
+    void carrega();
+
+private slots:
+    void editorAlterado();
+
+private:
+    struct Vinculo {
+        QPointer<QWidget> editor;
+        QString campo;
+        QMetaProperty propriedade;
+    };
+    void escreve(const Vinculo& v);
+    QPointer<corvane::db::Dataset> fDataset;
+    QList<Vinculo> fVinculos;
+    bool fCarregando = false;
+};
