@@ -265,8 +265,10 @@ void TEditoresGrade::initStyleOption(QStyleOptionViewItem* option, const QModelI
 {
     QStyledItemDelegate::initStyleOption(option, index);
     const TColunaGrade* c = colunaDe(index);
-    if (c && c->tipo == TColunaGrade::Lookup)
+    if (c && c->tipo == TColunaGrade::Lookup) {
         option->text = texto(fModelo->fieldAt(index.column())->name(), index.data(Qt::EditRole));
+        option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter; // a name, not the number it stands for
+    }
 }
 
 // ---- grid helpers -------------------------------------------------------------------------------------

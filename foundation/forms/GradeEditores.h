@@ -55,7 +55,7 @@ public:
     QString texto(const QString& campo, const QVariant& chave) const;
     // Commits (or drops) the editor open in the grid.
     void concluiEdicao(bool grava);
-    bool editorAberto() const { return !fEditor.isNull(); }
+    QWidget* editorAberto() const { return fEditor; }
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
