@@ -1,0 +1,102 @@
+#pragma once
+
+#include <QDate>
+#include <QObject>
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+namespace corvane::db {
+class DatasetModel;
+class Query;
+} // namespace corvane::db
+
+// The flag changes the agenda applies to one visit through qrBaixaCanc.
+enum class TAcaoBaixaCanc {
+    Cancelar,                       // POS = 1
+    EstornarCancelamento,           // POS = 0
+    EstornarBaixa,                  // BAIXA = 0
+    EstornarBaixaComTelemarketing,  // BAIXA = 0 and the telemarketing outcome cleared
+};
+
+// The visit datasets of the main client and the maintainer of TABHISTORICO. Created once after the
+// login (CriaDmAgenda); every dataset is on the given connection, by default dmConexoes'
+// MyConnection1. No dataset opens at creation.
+class TdmAgenda : public QObject {
+    Q_OBJECT
+public:
+    explicit TdmAgenda(QObject* AOwner = nullptr, const QSqlDatabase& conexao = {});
+    ~TdmAgenda() override;
+
+    // Loads qrVisitas with the month before, the month and the month after p_Mes of p_Ano (the
+    // window crosses the year's ends); a customer or seller that is null, invalid or not above 0
+    // means all.
+    void CarregarCalendario(int p_Mes, int p_Ano, const QVariant& p_Ccliente = {}, const QVariant& p_Vendedor = {});
+    // The first and last day that CarregarCalendario loads for a month.
+    static QDate InicioJanelaCalendario(int mes, int ano);
+    static QDate FimJanelaCalendario(int mes, int ano);
+
+    // Stores the coordinates of a visit place: a property (ACodProp not 0) by posting the current
+    // row of qryPropriedade, which the caller has put in edit with the new values; the customer's own
+    // address (0) by an update of TABCLIENTE. Empty texts become null; seconds accept "," or ".".
+    void GravaInfoLocalizacao(int ACodProp, int ACodCli, const QString& ALatPos, const QString& ALatGrau,
+                              const QString& ALatMin, const QString& ALatSec, const QString& ALongPos,
+                              const QString& ALongGrau, const QString& ALongMin, const QString& ALongSec);
+    // The first part and the first service recorded with a visit, separated by a carriage return.
+    QString InformacoesTelemarketing(qint64 ACodHist);
+    // Gives a visit every active default approval topic it does not have yet, all or none; false
+    // when a key could not be drawn (nothing is then inserted).
+    bool InsereTopicoPadrao(qint64 ACodHist);
+    // Whether the equipment model has at least one series or version.
+    bool possuiSerie(qint64 ACodModelo);
+    // The key of the row last posted through qrHistorico (0 while a post is being prepared).
+    qint64 CodHistorico() const { return fCodHistorico; }
+
+    // Runs one of the flag changes on a visit; the number of rows changed.
+    int ExecutaBaixaCanc(TAcaoBaixaCanc acao, qint64 codHist);
+
+    // Diagnostic for administrators: writes the query's text, parameters and macros (with
+    // Substituir, the values put in place of the names) to "<query name>.sql" in this process's
+    // private temporary folder and gives the path; for other users it writes nothing and gives an
+    // empty text.
+    static QString SalvaSQLConsulta(corvane::db::Query& Consulta, bool Substituir);
+
+    QSqlDatabase conexao() const { return fConexao; }
+
+    corvane::db::Query* qrVisitas;
+    corvane::db::Query* qrBaixaCanc;
+    corvane::db::Query* qrHistorico;
+    corvane::db::Query* qConsultaAgenda;
+    corvane::db::Query* qClienteSemVisita;
+    corvane::db::Query* qContadorVendedor;
+    corvane::db::Query* qClienteStatus;
+    corvane::db::Query* qryLocalizacoes;
+    corvane::db::Query* qryPropriedade;
+    corvane::db::Query* qryAux;
+    corvane::db::Query* qryAux2;
+    corvane::db::Query* qryLatLongVisita;
+
+    corvane::db::DatasetModel* dsVisitas;
+    corvane::db::DatasetModel* dsHistorico;
+    corvane::db::DatasetModel* dsConsultaAgenda;
+    corvane::db::DatasetModel* dsClienteSemVisita;
+    corvane::db::DatasetModel* dsContadorVendedor;
+    corvane::db::DatasetModel* dsClienteStatus;
+    corvane::db::DatasetModel* dsPropriedade;
+
+private:
+    corvane::db::Query* consulta(const char* nome, const QString& sql);
+    corvane::db::DatasetModel* fonte(const char* nome, corvane::db::Query* dataset);
+    void preparaHistorico();
+    void preparaConsultaAgenda();
+    void preparaClienteSemVisita();
+    void preparaPropriedade();
+
+    QSqlDatabase fConexao;
+    qint64 fCodHistorico = 0;
+};
+
+extern TdmAgenda* dmAgenda;
+
+// Creates the module into dmAgenda (the start-up's one line); the owner frees it.
+TdmAgenda* CriaDmAgenda(QObject* AOwner);
