@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QHash>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+// The locks of an effective customer: when the logged user holds BLOQUEIACLIENTEEFET = "S", the
+// fields of TABCLIENTE whose TABCMPOBRIG row has BLOQEFET set cannot change for a customer whose
+// stored CLIENTEEFET is "S". Every writer of TABCLIENTE asks here before it saves.
+
+// Upper-case names of the locked fields with their captions; empty when the user is not restricted.
+QHash<QString, QString> CamposBloqueadosClienteEfetivo(const QSqlDatabase& db);
+
+// The warning for the first of the changed fields that is locked for that customer, or empty when
+// the change may be saved.
+QString BloqueioClienteEfetivo(const QSqlDatabase& db, qint64 CodCli, const QStringList& CamposAlterados);
+
+// The same, raised as the system's exception (RIZAVADOVuveduduz) for the quick editors.
+void ExigeClienteEfetivoLiberado(const QSqlDatabase& db, qint64 CodCli, const QStringList& CamposAlterados);
