@@ -1,7 +1,6 @@
 #include "DMTerravel.h"
 
 #include "BloqueioClienteEfetivo.h"
-#include "ChaveNova.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesOrv.h"
 #include "FuncoesQuery.h"
@@ -130,6 +129,8 @@ void TdmPrincipal::criaCliente()
             .arg(colunas.join(QStringLiteral(", "))));
     QrCliente->setUpdateTable(QStringLiteral("TABCLIENTE"));
     QrCliente->setKeyFields(QStringLiteral("CODCLI"));
+    QrCliente->setKeyGenerator(QStringLiteral("CODCLI"),
+                               TdmConexoes::GeradorChave(QStringLiteral("TABCLIENTE"), QStringLiteral("CODCLI"), true));
     QrCliente->macro(QStringLiteral("MACROPESQUISA")).setActive(false);
     // read from the city, not written back
     QrCliente->declareField(QStringLiteral("UFCOBCLI")).setInUpdate(false);
@@ -196,6 +197,7 @@ void TdmPrincipal::criaDetalhes()
                                              "WHERE A.CODCLI = :CODCLI ORDER BY A.NOMEPROP"));
     qryPropriedade->setUpdateTable(QStringLiteral("TABPROP"));
     qryPropriedade->setKeyFields(QStringLiteral("CODPROP"));
+    qryPropriedade->setKeyGenerator(QStringLiteral("CODPROP"), TdmConexoes::GeradorChave(QStringLiteral("TABPROP"), QStringLiteral("CODPROP"), true));
     qryPropriedade->declareField(QStringLiteral("MUNICPROP")).setInUpdate(false);
     qryPropriedade->setMaster(QrCliente);
 
@@ -209,6 +211,7 @@ void TdmPrincipal::criaDetalhes()
             .arg(simNao(QStringLiteral("A.ROTATIVA"))));
     qryCultura->setUpdateTable(QStringLiteral("TABPROPCULDETALHE"));
     qryCultura->setKeyFields(QStringLiteral("CODIGO"));
+    qryCultura->setKeyGenerator(QStringLiteral("CODIGO"), TdmConexoes::GeradorChave(QStringLiteral("TABPROPCULDETALHE"), QStringLiteral("CODIGO"), true));
     qryCultura->setMaster(qryPropriedade);
 
     qryEquipamento = consulta(
@@ -221,6 +224,7 @@ void TdmPrincipal::criaDetalhes()
                        "WHERE A.CODCLI = :CODCLI ORDER BY B.MODELO"));
     qryEquipamento->setUpdateTable(QStringLiteral("TABCLIENTEEQUIP"));
     qryEquipamento->setKeyFields(QStringLiteral("CODIGO"));
+    qryEquipamento->setKeyGenerator(QStringLiteral("CODIGO"), TdmConexoes::GeradorChave(QStringLiteral("TABCLIENTEEQUIP"), QStringLiteral("CODIGO"), true));
     qryEquipamento->setMaster(QrCliente);
 
     qryEquipAcessorios = consulta("qryEquipAcessorios",
@@ -253,6 +257,7 @@ void TdmPrincipal::criaDetalhes()
             "AND A.CODCLI = :CODCLIENTE ORDER BY A.DATACOMPRA"));
     qrInteresseCli->setUpdateTable(QStringLiteral("TABCLIEQUIPINTERESSE"));
     qrInteresseCli->setKeyFields(QStringLiteral("CODIGO"));
+    qrInteresseCli->setKeyGenerator(QStringLiteral("CODIGO"), TdmConexoes::GeradorChave(QStringLiteral("TABCLIEQUIPINTERESSE"), QStringLiteral("CODIGO"), true));
     qrInteresseCli->param(QStringLiteral("STATUS")).setValue(QStringLiteral("T"));
     for (const char* c : {"CODTIPOEQUIP", "CODPEDIDO"})
         qrInteresseCli->declareField(QString::fromLatin1(c)).setInUpdate(false);
@@ -264,6 +269,7 @@ void TdmPrincipal::criaDetalhes()
                                       .arg(simNao(QStringLiteral("A.ATIVO"))));
     qrBanco->setUpdateTable(QStringLiteral("TABCLIENTEBANCO"));
     qrBanco->setKeyFields(QStringLiteral("id"));
+    qrBanco->setKeyGenerator(QStringLiteral("id"), TdmConexoes::GeradorChave(QStringLiteral("TABCLIENTEBANCO"), QStringLiteral("id"), true));
     qrBanco->declareField(QStringLiteral("ATIVO")).setDefaultValue(1);
     qrBanco->declareField(QStringLiteral("CADPENDENTE")).setDefaultValue(QStringLiteral("N"));
     qrBanco->setMaster(QrCliente);
@@ -288,15 +294,10 @@ void TdmPrincipal::criaDetalhes()
     qryHistorico->declareField(QStringLiteral("CODTPVISITA")).setDefaultValue(0);
     qryHistorico->declareField(QStringLiteral("FECHOUVENDA")).setDefaultValue(QStringLiteral("N"));
     qryHistorico->declareField(QStringLiteral("EMAILSMS")).setDefaultValue(QStringLiteral("N"));
-    qryHistorico->beforePost += [this](Dataset&) {
-        Field& chave = qryHistorico->field(QStringLiteral("CODHIST"));
-        if (chave.isNull()) {
-            const std::optional<qint64> nova = ChaveNova(QStringLiteral("TABHISTORICO"), QStringLiteral("CODHIST"));
-            if (!nova)
-                throw corvane::db::Abort();
-            chave.setValue(*nova);
-        }
-        fCodHistInteresse = chave.asLongLong();
+    qryHistorico->setKeyGenerator(QStringLiteral("CODHIST"), TdmConexoes::GeradorChave(QStringLiteral("TABHISTORICO"),
+                                                                                      QStringLiteral("CODHIST"), true));
+    qryHistorico->afterPost += [this](Dataset&) {
+        fCodHistInteresse = qryHistorico->field(QStringLiteral("CODHIST")).asLongLong();
     };
 
     qryClientePeca = consulta(
@@ -437,8 +438,8 @@ void TdmPrincipal::regrasCliente()
             fValoresAoEditar.insert(f->name().toUpper(), f->value());
     };
     QrCliente->beforePost += [this](Dataset&) {
-        // Every save: the effective customer's locks first, then the screen's checks, the key and
-        // the date of the change.
+        // Every save: the effective customer's locks first, then the screen's checks and the date
+        // of the change; a new record's key is drawn at the post.
         if (QrCliente->state() == DatasetState::Edit) {
             QStringList alterados;
             for (const Field* f : QrCliente->fields())
@@ -457,13 +458,6 @@ void TdmPrincipal::regrasCliente()
                 validaClienteInativo();
             else
                 validaClienteAtivo();
-        }
-        Field& chave = QrCliente->field(QStringLiteral("CODCLI"));
-        if (chave.isNull()) {
-            const std::optional<qint64> nova = ChaveNova(QStringLiteral("TABCLIENTE"), QStringLiteral("CODCLI"));
-            if (!nova)
-                throw corvane::db::Abort();
-            chave.setValue(*nova);
         }
         QrCliente->field(QStringLiteral("DATAALTER")).setValue(QDate::currentDate());
     };
@@ -736,7 +730,8 @@ qint64 TdmPrincipal::CodigoTipoVisitaLembrete()
 
 void TdmPrincipal::CriaLogAltCadCli(int PCodCli)
 {
-    const std::optional<qint64> chave = ChaveNova(QStringLiteral("TABLOGALTERCADCLI"), QStringLiteral("SEQLOG"));
+    const std::optional<qint64> chave =
+        dmConexoes->GeraSequencial(QStringLiteral("TABLOGALTERCADCLI"), QStringLiteral("SEQLOG"), true);
     if (!chave)
         return; // a log row without its key is never written
     if (!qryLogAltCadCli->active())

@@ -1,11 +1,11 @@
 #include "uDmAgenda.h"
 
-#include "ChaveNova.h"
 #include "FuncoesQuery.h"
 #include "VarGlobais.h"
 #include "Abort.h"
 #include "DatasetModel.h"
 #include "Query.h"
+#include "Report.h"
 #include "Transaction.h"
 #include "uDMConexoes.h"
 
@@ -178,6 +178,10 @@ TdmAgenda::TdmAgenda(QObject* AOwner, const QSqlDatabase& conexao)
     qryAux2 = consulta("qryAux2", QString());
     qryLatLongVisita = consulta("qryLatLongVisita", QString());
 
+    rvAgendaPeq = new corvane::report::Report(QStringLiteral("rvAgendaPeq"), this);
+    rvAgendaPeq->setObjectName(QStringLiteral("rvAgendaPeq"));
+    rvAgendaPeq->setDataset(QStringLiteral("qConsultaAgenda"), qConsultaAgenda);
+
     dsVisitas = fonte("dsVisitas", qrVisitas);
     dsHistorico = fonte("dsHistorico", qrHistorico);
     dsConsultaAgenda = fonte("dsConsultaAgenda", qConsultaAgenda);
@@ -232,16 +236,12 @@ void TdmAgenda::preparaHistorico()
         qrHistorico->field(QStringLiteral("DATACRIACAO")).setValue(QDate::currentDate());
         qrHistorico->field(QStringLiteral("USUCRIACAO")).setValue(gCodUsuario);
     };
-    qrHistorico->beforePost += [this](Dataset&) {
-        fCodHistorico = 0;
-        Field& chave = qrHistorico->field(QStringLiteral("CODHIST"));
-        if (chave.isNull()) {
-            const std::optional<qint64> nova = ChaveNova(QStringLiteral("TABHISTORICO"), QStringLiteral("CODHIST"));
-            if (!nova)
-                throw corvane::db::Abort();
-            chave.setValue(*nova);
-        }
-        fCodHistorico = chave.asLongLong();
+    // the key is drawn at the post when the row has none; CodHistorico follows what was posted
+    qrHistorico->setKeyGenerator(QStringLiteral("CODHIST"),
+                                 TdmConexoes::GeradorChave(QStringLiteral("TABHISTORICO"), QStringLiteral("CODHIST"), true));
+    qrHistorico->beforePost += [this](Dataset&) { fCodHistorico = 0; };
+    qrHistorico->afterPost += [this](Dataset&) {
+        fCodHistorico = qrHistorico->field(QStringLiteral("CODHIST")).asLongLong();
     };
 }
 
@@ -431,7 +431,8 @@ bool TdmAgenda::InsereTopicoPadrao(qint64 ACodHist)
     corvane::db::Transaction transacao(fConexao);
     topicos.open();
     for (topicos.first(); !topicos.eof(); topicos.next()) {
-        const std::optional<qint64> chave = ChaveNova(QStringLiteral("TABHISTTOPICO"), QStringLiteral("CODIGO"));
+        const std::optional<qint64> chave =
+            dmConexoes->GeraSequencial(QStringLiteral("TABHISTTOPICO"), QStringLiteral("CODIGO"), true);
         if (!chave)
             return false; // rolled back: the visit keeps the topics it had
         insere.param(QStringLiteral("Codigo")).setValue(*chave);
@@ -442,6 +443,12 @@ bool TdmAgenda::InsereTopicoPadrao(qint64 ACodHist)
     }
     transacao.commit();
     return true;
+}
+
+void TdmAgenda::ImprimeAgendaPeq(const QString& Data)
+{
+    rvAgendaPeq->setParameter(QStringLiteral("Data"), Data);
+    rvAgendaPeq->execute();
 }
 
 bool TdmAgenda::possuiSerie(qint64 ACodModelo)

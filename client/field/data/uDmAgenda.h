@@ -10,6 +10,9 @@ namespace corvane::db {
 class DatasetModel;
 class Query;
 } // namespace corvane::db
+namespace corvane::report {
+class Report;
+}
 
 // The flag changes the agenda applies to one visit through qrBaixaCanc.
 enum class TAcaoBaixaCanc {
@@ -61,6 +64,10 @@ public:
     // empty text.
     static QString SalvaSQLConsulta(corvane::db::Query& Consulta, bool Substituir);
 
+    // The reduced printed agenda of the open period list, shown the way the program shows reports;
+    // Data is the period line ("Período de 01/06/2024 à 30/06/2024").
+    void ImprimeAgendaPeq(const QString& Data);
+
     QSqlDatabase conexao() const { return fConexao; }
 
     corvane::db::Query* qrVisitas;
@@ -75,6 +82,7 @@ public:
     corvane::db::Query* qryAux;
     corvane::db::Query* qryAux2;
     corvane::db::Query* qryLatLongVisita;
+    corvane::report::Report* rvAgendaPeq;
 
     corvane::db::DatasetModel* dsVisitas;
     corvane::db::DatasetModel* dsHistorico;

@@ -3,6 +3,7 @@
 #include "Abort.h"
 #include "FuncoesQuery.h"
 #include "Query.h"
+#include "Report.h"
 
 #include <QDir>
 #include <QFile>
@@ -407,4 +408,23 @@ TEST_F(AgendaTest, CriaEDestroiOGlobal)
     EXPECT_EQ(dmAgenda, criado);
     delete criado;
     EXPECT_EQ(dmAgenda, nullptr);
+}
+
+TEST_F(AgendaTest, AgendaReduzidaSobreAListaDoPeriodo)
+{
+    visita(1, 100, "2024-06-10");
+    Query& q = *agenda->qConsultaAgenda;
+    q.param("DATAI").setValue("2024-06-01");
+    q.param("DATAF").setValue("2024-06-30");
+    q.open();
+    QString periodo;
+    corvane::db::Dataset* lista = nullptr;
+    const auto anterior = corvane::report::Report::setViewer([&](corvane::report::Report& r) {
+        periodo = r.parameter("Data").toString();
+        lista = r.dataset("qConsultaAgenda");
+    });
+    agenda->ImprimeAgendaPeq("Período de 01/06/2024 à 30/06/2024");
+    corvane::report::Report::setViewer(anterior);
+    EXPECT_EQ(periodo, QString("Período de 01/06/2024 à 30/06/2024"));
+    EXPECT_EQ(lista, &q);
 }
