@@ -4,6 +4,8 @@
 #include "FuncoesMensagem.h"
 #include "FuncoesOrv.h"
 #include "FuncoesQuery.h"
+#include "ModuloDados.h"
+#include "dmConsGeraisRepositorio.h"
 #include "VarGlobais.h"
 #include "Abort.h"
 #include "DatasetModel.h"
@@ -100,17 +102,12 @@ TdmPrincipal::~TdmPrincipal()
 
 Query* TdmPrincipal::consulta(const char* nome, const QString& sql, const QSqlDatabase& db)
 {
-    auto* q = new Query(db, this);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->setSql(sql);
-    return q;
+    return NovaConsulta(this, db, nome, sql);
 }
 
 DatasetModel* TdmPrincipal::fonte(const char* nome, Dataset* dataset)
 {
-    auto* ds = new DatasetModel(dataset, this);
-    ds->setObjectName(QString::fromLatin1(nome));
-    return ds;
+    return NovaFonte(this, nome, dataset);
 }
 
 void TdmPrincipal::criaCliente()
@@ -127,10 +124,7 @@ void TdmPrincipal::criaCliente()
                        "WHERE (:CODCLI IS NULL OR A.CODCLI = :CODCLI) &MACROPESQUISA &CONDICAOUSUARIO "
                        "ORDER BY A.NOMECLI ASC")
             .arg(colunas.join(QStringLiteral(", "))));
-    QrCliente->setUpdateTable(QStringLiteral("TABCLIENTE"));
-    QrCliente->setKeyFields(QStringLiteral("CODCLI"));
-    QrCliente->setKeyGenerator(QStringLiteral("CODCLI"),
-                               TdmConexoes::GeradorChave(QStringLiteral("TABCLIENTE"), QStringLiteral("CODCLI"), true));
+    GravaEmTabela(*QrCliente, QStringLiteral("TABCLIENTE"), QStringLiteral("CODCLI"));
     QrCliente->macro(QStringLiteral("MACROPESQUISA")).setActive(false);
     // read from the city, not written back
     QrCliente->declareField(QStringLiteral("UFCOBCLI")).setInUpdate(false);
@@ -195,9 +189,7 @@ void TdmPrincipal::criaDetalhes()
                               QStringLiteral("SELECT A.*, CONCAT(B.CIDADE, ' - ', B.UF) AS MUNICPROP FROM TABPROP A "
                                              "INNER JOIN TABCIDADE B ON B.CODIGO = A.CODCIDADE "
                                              "WHERE A.CODCLI = :CODCLI ORDER BY A.NOMEPROP"));
-    qryPropriedade->setUpdateTable(QStringLiteral("TABPROP"));
-    qryPropriedade->setKeyFields(QStringLiteral("CODPROP"));
-    qryPropriedade->setKeyGenerator(QStringLiteral("CODPROP"), TdmConexoes::GeradorChave(QStringLiteral("TABPROP"), QStringLiteral("CODPROP"), true));
+    GravaEmTabela(*qryPropriedade, QStringLiteral("TABPROP"), QStringLiteral("CODPROP"));
     qryPropriedade->declareField(QStringLiteral("MUNICPROP")).setInUpdate(false);
     qryPropriedade->setMaster(QrCliente);
 
@@ -209,9 +201,7 @@ void TdmPrincipal::criaDetalhes()
                        "FROM TABPROPCULDETALHE A INNER JOIN TABCULTURA B ON B.CODCULTURA = A.CODCULTURA "
                        "WHERE A.CODPROP = :CODPROP AND B.ATIVO = 1 ORDER BY B.NOMECULTURA")
             .arg(simNao(QStringLiteral("A.ROTATIVA"))));
-    qryCultura->setUpdateTable(QStringLiteral("TABPROPCULDETALHE"));
-    qryCultura->setKeyFields(QStringLiteral("CODIGO"));
-    qryCultura->setKeyGenerator(QStringLiteral("CODIGO"), TdmConexoes::GeradorChave(QStringLiteral("TABPROPCULDETALHE"), QStringLiteral("CODIGO"), true));
+    GravaEmTabela(*qryCultura, QStringLiteral("TABPROPCULDETALHE"), QStringLiteral("CODIGO"));
     qryCultura->setMaster(qryPropriedade);
 
     qryEquipamento = consulta(
@@ -222,9 +212,7 @@ void TdmPrincipal::criaDetalhes()
                        "LEFT JOIN TABMARCAS C ON C.ID = B.MARCA "
                        "LEFT JOIN TABTIPOEQUIP D ON D.CODTIPOEQUIP = B.CODTIPOEQUIP "
                        "WHERE A.CODCLI = :CODCLI ORDER BY B.MODELO"));
-    qryEquipamento->setUpdateTable(QStringLiteral("TABCLIENTEEQUIP"));
-    qryEquipamento->setKeyFields(QStringLiteral("CODIGO"));
-    qryEquipamento->setKeyGenerator(QStringLiteral("CODIGO"), TdmConexoes::GeradorChave(QStringLiteral("TABCLIENTEEQUIP"), QStringLiteral("CODIGO"), true));
+    GravaEmTabela(*qryEquipamento, QStringLiteral("TABCLIENTEEQUIP"), QStringLiteral("CODIGO"));
     qryEquipamento->setMaster(QrCliente);
 
     qryEquipAcessorios = consulta("qryEquipAcessorios",
@@ -255,9 +243,7 @@ void TdmPrincipal::criaDetalhes()
             "LEFT JOIN TABTIPOEQUIP T ON T.CODTIPOEQUIP = MO.CODTIPOEQUIP "
             "WHERE ( (:STATUS = 'T') OR (A.SATATUSNEGOCIACAO = :STATUS) ) AND A.ATIVO = 1 "
             "AND A.CODCLI = :CODCLIENTE ORDER BY A.DATACOMPRA"));
-    qrInteresseCli->setUpdateTable(QStringLiteral("TABCLIEQUIPINTERESSE"));
-    qrInteresseCli->setKeyFields(QStringLiteral("CODIGO"));
-    qrInteresseCli->setKeyGenerator(QStringLiteral("CODIGO"), TdmConexoes::GeradorChave(QStringLiteral("TABCLIEQUIPINTERESSE"), QStringLiteral("CODIGO"), true));
+    GravaEmTabela(*qrInteresseCli, QStringLiteral("TABCLIEQUIPINTERESSE"), QStringLiteral("CODIGO"));
     qrInteresseCli->param(QStringLiteral("STATUS")).setValue(QStringLiteral("T"));
     for (const char* c : {"CODTIPOEQUIP", "CODPEDIDO"})
         qrInteresseCli->declareField(QString::fromLatin1(c)).setInUpdate(false);
@@ -267,9 +253,7 @@ void TdmPrincipal::criaDetalhes()
                                                  "LEFT JOIN TABCIDADE C ON C.CODIGO = A.CODCIDADE "
                                                  "WHERE A.cliente = :CODCLI ORDER BY B.nome")
                                       .arg(simNao(QStringLiteral("A.ATIVO"))));
-    qrBanco->setUpdateTable(QStringLiteral("TABCLIENTEBANCO"));
-    qrBanco->setKeyFields(QStringLiteral("id"));
-    qrBanco->setKeyGenerator(QStringLiteral("id"), TdmConexoes::GeradorChave(QStringLiteral("TABCLIENTEBANCO"), QStringLiteral("id"), true));
+    GravaEmTabela(*qrBanco, QStringLiteral("TABCLIENTEBANCO"), QStringLiteral("id"));
     qrBanco->declareField(QStringLiteral("ATIVO")).setDefaultValue(1);
     qrBanco->declareField(QStringLiteral("CADPENDENTE")).setDefaultValue(QStringLiteral("N"));
     qrBanco->setMaster(QrCliente);
@@ -286,16 +270,13 @@ void TdmPrincipal::criaDetalhes()
     qryConsHistorico->setReadOnly(true);
 
     qryHistorico = consulta("qryHistorico", QStringLiteral("SELECT * FROM tabhistorico WHERE 1=2"));
-    qryHistorico->setUpdateTable(QStringLiteral("TABHISTORICO"));
-    qryHistorico->setKeyFields(QStringLiteral("CODHIST"));
+    GravaEmTabela(*qryHistorico, QStringLiteral("TABHISTORICO"), QStringLiteral("CODHIST"));
     qryHistorico->declareField(QStringLiteral("REAGENDADO")).setDefaultValue(0);
     qryHistorico->declareField(QStringLiteral("POS")).setDefaultValue(0);
     qryHistorico->declareField(QStringLiteral("BAIXA")).setDefaultValue(0);
     qryHistorico->declareField(QStringLiteral("CODTPVISITA")).setDefaultValue(0);
     qryHistorico->declareField(QStringLiteral("FECHOUVENDA")).setDefaultValue(QStringLiteral("N"));
     qryHistorico->declareField(QStringLiteral("EMAILSMS")).setDefaultValue(QStringLiteral("N"));
-    qryHistorico->setKeyGenerator(QStringLiteral("CODHIST"), TdmConexoes::GeradorChave(QStringLiteral("TABHISTORICO"),
-                                                                                      QStringLiteral("CODHIST"), true));
     qryHistorico->afterPost += [this](Dataset&) {
         fCodHistInteresse = qryHistorico->field(QStringLiteral("CODHIST")).asLongLong();
     };
@@ -799,11 +780,7 @@ bool TdmPrincipal::LeConfiguracaoGeral(const QString& Nome)
 
 QString TdmPrincipal::SomenteDigitos(const QString& Texto)
 {
-    QString digitos;
-    for (const QChar c : Texto)
-        if (c >= u'0' && c <= u'9')
-            digitos += c;
-    return digitos;
+    return TItemMascara::SoDigitos(Texto);
 }
 
 bool TdmPrincipal::DocumentoRepetido(int Tipo)

@@ -1,6 +1,7 @@
 #include "uDmAgenda.h"
 
 #include "FuncoesQuery.h"
+#include "ModuloDados.h"
 #include "VarGlobais.h"
 #include "Abort.h"
 #include "DatasetModel.h"
@@ -199,23 +200,17 @@ TdmAgenda::~TdmAgenda()
 
 Query* TdmAgenda::consulta(const char* nome, const QString& sql)
 {
-    auto* q = new Query(fConexao, this);
-    q->setObjectName(QString::fromLatin1(nome));
-    q->setSql(sql);
-    return q;
+    return NovaConsulta(this, fConexao, nome, sql);
 }
 
 DatasetModel* TdmAgenda::fonte(const char* nome, Query* dataset)
 {
-    auto* ds = new DatasetModel(dataset, this);
-    ds->setObjectName(QString::fromLatin1(nome));
-    return ds;
+    return NovaFonte(this, nome, dataset);
 }
 
 void TdmAgenda::preparaHistorico()
 {
-    qrHistorico->setUpdateTable(QStringLiteral("TABHISTORICO"));
-    qrHistorico->setKeyFields(QStringLiteral("CODHIST"));
+    GravaEmTabela(*qrHistorico, QStringLiteral("TABHISTORICO"), QStringLiteral("CODHIST"));
     // Columns kept by other screens and by the database: never written from here.
     for (const char* c : {"TELEMARKETING", "VLR_FATURAMENTO", "CODMOTPERDA", "OBS_TELEMARKETING", "APROVADO",
                           "CODROTA", "OFFSEQ", "OFFDATE"})
@@ -237,8 +232,6 @@ void TdmAgenda::preparaHistorico()
         qrHistorico->field(QStringLiteral("USUCRIACAO")).setValue(gCodUsuario);
     };
     // the key is drawn at the post when the row has none; CodHistorico follows what was posted
-    qrHistorico->setKeyGenerator(QStringLiteral("CODHIST"),
-                                 TdmConexoes::GeradorChave(QStringLiteral("TABHISTORICO"), QStringLiteral("CODHIST"), true));
     qrHistorico->beforePost += [this](Dataset&) { fCodHistorico = 0; };
     qrHistorico->afterPost += [this](Dataset&) {
         fCodHistorico = qrHistorico->field(QStringLiteral("CODHIST")).asLongLong();
