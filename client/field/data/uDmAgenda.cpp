@@ -1,5 +1,6 @@
 #include "uDmAgenda.h"
 
+#include "BloqueioClienteEfetivo.h"
 #include "FuncoesQuery.h"
 #include "ModuloDados.h"
 #include "VarGlobais.h"
@@ -372,6 +373,10 @@ void TdmAgenda::GravaInfoLocalizacao(int ACodProp, int ACodCli, const QString& A
         qryPropriedade->post();
         return;
     }
+    ExigeClienteEfetivoLiberado(fConexao, ACodCli,
+                                {QStringLiteral("LATPOS"), QStringLiteral("LATGRAU"), QStringLiteral("LATMIN"),
+                                 QStringLiteral("LATSEC"), QStringLiteral("LONGPOS"), QStringLiteral("LONGGRAU"),
+                                 QStringLiteral("LONGMIN"), QStringLiteral("LONGSEC")});
     qryAux->close();
     qryAux->setSql(QStringLiteral("update tabcliente set LATPOS = :LatPos, LATGRAU = :LatGrau, LATMIN = :LatMin, "
                                   "LATSEC = :LatSec, LONGPOS = :LongPos, LONGGRAU = :LongGrau, LONGMIN = :LongMin, "

@@ -41,7 +41,8 @@ public:
 
     // Stores the coordinates of a visit place: a property (ACodProp not 0) by posting the current
     // row of qryPropriedade, which the caller has put in edit with the new values; the customer's own
-    // address (0) by an update of TABCLIENTE. Empty texts become null; seconds accept "," or ".".
+    // address (0) by an update of TABCLIENTE, under the effective customer's locks. Empty texts
+    // become null; seconds accept "," or ".".
     void GravaInfoLocalizacao(int ACodProp, int ACodCli, const QString& ALatPos, const QString& ALatGrau,
                               const QString& ALatMin, const QString& ALatSec, const QString& ALongPos,
                               const QString& ALongGrau, const QString& ALongMin, const QString& ALongSec);

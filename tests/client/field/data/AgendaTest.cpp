@@ -364,6 +364,13 @@ TEST_F(AgendaTest, GravaCoordenadasDoClienteEDaPropriedade)
     p.field("LONGGRAU").setValue(52);
     agenda->GravaInfoLocalizacao(7, 100, "", "", "", "", "W", "52", "", "");
     EXPECT_EQ(scalar("SELECT CONCAT(LONGPOS, LONGGRAU) FROM TABPROP WHERE CODPROP = 7").toString(), "W52");
+
+    // the customer's own coordinates follow the effective customer's locks
+    exec("INSERT INTO TABCMPOBRIG (TABELA, CAMPO, DESCCAMPO, BLOQEFET) VALUES ('TABCLIENTE', 'LATPOS', 'Latitude', 1)");
+    exec("UPDATE TABCLIENTE SET CLIENTEEFET = 'S' WHERE CODCLI = 100");
+    exec("INSERT INTO TABUSURECURSO (CODUSU, RECURSO, VALOR) VALUES (1, 'BLOQUEIACLIENTEEFET', 'S')");
+    EXPECT_THROW(agenda->GravaInfoLocalizacao(0, 100, "N", "1", "", "", "", "", "", ""), RIZAVADOVuveduduz);
+    EXPECT_EQ(scalar("SELECT LATPOS FROM TABCLIENTE WHERE CODCLI = 100").toString(), "S");
 }
 
 TEST_F(AgendaTest, PossuiSerie)
