@@ -1,6 +1,7 @@
 #include "CampoFixture.h"
 #include "BloqueioClienteEfetivo.h"
 #include "DMTerravel.h"
+#include "dmConsGerais.h"
 #include "Abort.h"
 #include "DbError.h"
 #include "MemTable.h"
@@ -293,10 +294,15 @@ TEST_F(ClientesTest, SemEnderecoPadraoONaoMantemOGravado)
 {
     exec("UPDATE TABCLIENTE SET ENDERECOPADRAO = 0 WHERE CODCLI = 100");
     exec("INSERT INTO TABPROP (CODPROP, NOMEPROP, CODCLI, CODCIDADE, ENDERECOPADRAO) VALUES (7, 'Fazenda', 100, 1, 0)");
+    TdmConsultasGerais consultas(nullptr, conexoes->MyConnection1());
+    dmConsultasGerais = &consultas;
     Query& c = abre(100);
     c.edit();
     c.field("HOBBY").setValue("Pesca");
+    c.field("NOMECLI").setValue("Agro Alfa Renomeada");
     EXPECT_EQ(grava(), ""); // the question is answered No
+    EXPECT_TRUE(consultas.qCliente->locate("NOMECLI", "Agro Alfa Renomeada")); // the look-up was refreshed
+    dmConsultasGerais = nullptr;
     EXPECT_EQ(textos(TipoMensagem::Confirmacao),
               QStringList{"Não foi definido um endereço padrão. Deseja continuar mesmo assim?"});
     EXPECT_EQ(c.state(), DatasetState::Edit);
@@ -449,4 +455,20 @@ TEST_F(ClientesTest, CriaEDestroiOGlobal)
     EXPECT_EQ(dmPrincipal, criado);
     delete criado;
     EXPECT_EQ(dmPrincipal, nullptr);
+}
+
+TEST_F(ClientesTest, LogSemChaveNaoEGravado)
+{
+    tornaTerminal3();
+    principal = std::make_unique<TdmPrincipal>(nullptr, conexoes->MyConnection1(), conexoes->ZcTerravel());
+    principal->DefineTela(&tela);
+    exec("INSERT INTO TABLOGALTERCADCLI (SEQLOG, CODCLI) VALUES (399999, 101)");
+    Query& c = abre(100);
+    c.edit();
+    c.field("HOBBY").setValue("Pesca");
+    EXPECT_EQ(grava(), "");
+    EXPECT_EQ(textos(TipoMensagem::Aviso), QStringList{TdmConexoes::MensagemLimiteSequencial()}); // the drawer's
+    EXPECT_EQ(c.state(), DatasetState::Browse);
+    EXPECT_EQ(scalar("SELECT HOBBY FROM TABCLIENTE WHERE CODCLI = 100").toString(), "Pesca");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABLOGALTERCADCLI").toInt(), 1);
 }
