@@ -1,10 +1,13 @@
 // The preview window paints the report's pages through the engine.
 #include "MemTable.h"
 #include "Report.h"
+#include "PdfText.h"
 #include "ReportPreview.h"
+#include "support/ScriptedMessages.h"
 
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace corvane::report;
@@ -47,6 +50,39 @@ TEST_F(ReportPreviewTest, ShowsEveryPageOnTheLayoutsPaper)
     EXPECT_EQ(view->pageCount(), 3);
     EXPECT_EQ(dialog->printer()->pageLayout().orientation(), QPageLayout::Landscape);
     dialog->close();
+}
+
+TEST_F(ReportPreviewTest, SavePdfWritesTheFileChosenAndReportsAFailure)
+{
+    QTemporaryDir dir;
+    QString chosen = dir.filePath(QStringLiteral("lista.pdf"));
+    QString suggested;
+    const EscolheArquivoPdf previous = DefineEscolhaArquivoPdf([&](QWidget*, const QString& sugestao) {
+        suggested = sugestao;
+        return chosen;
+    });
+    corvane::test::ScriptedMessages messages;
+    QPrintPreviewDialog* dialog = criaPreview(report);
+    auto* save = dialog->findChild<QAction*>(QStringLiteral("actSalvarPdf"));
+    ASSERT_NE(save, nullptr);
+    EXPECT_EQ(save->text(), QStringLiteral("Salvar PDF"));
+
+    save->trigger();
+    EXPECT_TRUE(suggested.endsWith(QStringLiteral("Lista de teste.pdf"))) << suggested.toStdString();
+    EXPECT_EQ(pdfPageCount(chosen), 3);
+    EXPECT_TRUE(messages.records().isEmpty());
+
+    chosen = dir.filePath(QStringLiteral("falta/lista.pdf"));
+    save->trigger();
+    ASSERT_EQ(messages.records().size(), 1);
+    EXPECT_TRUE(messages.records()[0].texto.contains(QStringLiteral("Gravação do relatório em PDF")))
+        << messages.records()[0].texto.toStdString();
+
+    chosen.clear(); // cancelled
+    save->trigger();
+    EXPECT_EQ(messages.records().size(), 1);
+    DefineEscolhaArquivoPdf(previous);
+    delete dialog;
 }
 
 TEST_F(ReportPreviewTest, ExecuteGoesToTheInstalledViewer)
