@@ -1,6 +1,7 @@
 #include "ReportText.h"
 
 #include "Dataset.h"
+#include "Decimal.h"
 #include "DisplayFormat.h"
 #include "ReportLayout.h"
 #include "VarGlobais.h"
@@ -13,30 +14,6 @@ namespace {
 
 constexpr QChar kPageMark(0xE000);
 constexpr QChar kPagesMark(0xE001);
-
-// Exact totals: values in millionths.
-qint64 micros(const QVariant& v)
-{
-    if (v.isNull())
-        return 0;
-    QString text = v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float
-                       ? QString::number(v.toDouble(), 'f', 6)
-                       : v.toString().trimmed();
-    bool negative = text.startsWith(u'-');
-    if (negative || text.startsWith(u'+'))
-        text.remove(0, 1);
-    const qsizetype dot = text.indexOf(u'.');
-    const QString whole = dot < 0 ? text : text.left(dot);
-    QString frac = dot < 0 ? QString() : text.mid(dot + 1, 6);
-    frac = frac.leftJustified(6, u'0');
-    bool ok1 = true, ok2 = true;
-    const qint64 w = whole.isEmpty() ? 0 : whole.toLongLong(&ok1);
-    const qint64 f = frac.toLongLong(&ok2);
-    if (!ok1 || !ok2)
-        return 0;
-    const qint64 m = w * 1000000 + f;
-    return negative ? -m : m;
-}
 
 QString digitsOf(const QString& text)
 {
@@ -94,6 +71,8 @@ bool isTruthy(const QVariant& v)
         return false;
     if (v.typeId() == QMetaType::Bool)
         return v.toBool();
+    if (v.metaType() == QMetaType::fromType<db::Decimal>())
+        return !v.value<db::Decimal>().isZero();
     if (db::DisplayFormat::isNumberType(v.typeId()))
         return v.toDouble() != 0;
     const QString t = v.toString().trimmed().toUpper();
@@ -245,19 +224,20 @@ QString ReportText::expand(const ReportData& data, const ReportScope& scope) con
             out += formatValue(data.now, s.mask.isEmpty() ? QStringLiteral("dd/mm/yyyy hh:nn") : s.mask);
             break;
         case Kind::Sum: {
-            qint64 total = 0;
+            db::Decimal total;
             if (scope.dataset) {
                 Segment field = s;
                 field.kind = Kind::Field;
                 for (int p = scope.first; p <= scope.last; ++p) {
                     ReportScope at = scope;
                     at.pos = p;
-                    total += micros(valueOf(field, data, at, nullptr));
+                    if (const std::optional<db::Decimal> d = db::decimalOf(valueOf(field, data, at, nullptr)))
+                        total += *d;
                 }
                 s.field = field.field;
                 s.resolvedIn = field.resolvedIn;
             }
-            out += formatValue(double(total) / 1e6, s.mask);
+            out += s.mask.isEmpty() ? total.toTypedString() : db::DisplayFormat::formatDecimal(s.mask, total);
             break;
         }
         }
@@ -328,7 +308,9 @@ bool ReportCondition::holds(const ReportData& data, const ReportScope& scope) co
             break;
         case Term::Op::Equal:
         case Term::Op::NotEqual: {
-            QString left = v.typeId() == QMetaType::Bool ? QString(v.toBool() ? u'1' : u'0') : v.toString();
+            const QString left = v.typeId() == QMetaType::Bool ? QString(v.toBool() ? u'1' : u'0')
+                                 : v.metaType() == QMetaType::fromType<db::Decimal>() ? v.value<db::Decimal>().toString()
+                                                                                      : v.toString();
             bool n1 = false, n2 = false;
             const double a = left.toDouble(&n1), b = t.value.toDouble(&n2);
             const bool equal = (n1 && n2) ? a == b : left == t.value;

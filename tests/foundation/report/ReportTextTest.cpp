@@ -1,4 +1,5 @@
 // Templates, masks, conditions and layout checks of the report engine.
+#include "Decimal.h"
 #include "MemTable.h"
 #include "ReportLayout.h"
 #include "ReportText.h"
@@ -44,6 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       MaskCase{QStringLiteral("95700000"), "cep", "95700-000"},
                       MaskCase{QStringLiteral(""), "cpf", ""},
                       MaskCase{QVariant(), "R$ ###,###,##0.00", ""},
+                      MaskCase{QVariant::fromValue(corvane::db::Decimal::fromCents(123456789)), "R$ ###,###,##0.00",
+                               "R$ 1.234.567,89"},
                       MaskCase{QStringLiteral("texto"), "", "texto"}));
 
 class ReportTextTest : public ::testing::Test {
