@@ -235,4 +235,51 @@ TransferResult httpDownload(const QString& url, const QString& targetFile, const
     return r;
 }
 
+namespace {
+
+size_t writeToBuffer(char* buffer, size_t size, size_t count, void* p)
+{
+    auto* body = static_cast<QByteArray*>(p);
+    const size_t n = size * count;
+    if (body->size() + qint64(n) > 1024 * 1024)
+        return 0; // a reply this large is not an answer we read
+    body->append(buffer, qsizetype(n));
+    return n;
+}
+
+} // namespace
+
+TransferResult httpPost(const QString& url, const QByteArray& body, const QByteArray& contentType, QByteArray* reply,
+                        long timeoutSeconds)
+{
+    char errorBuffer[CURL_ERROR_SIZE];
+    ProgressState state;
+    Easy easy = newHandle(errorBuffer, state);
+    if (!easy)
+        return failure(QStringLiteral("Falha ao iniciar a transferência"));
+    CURL* c = easy.get();
+    const QByteArray address = url.toUtf8();
+    std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, "Accept: */*"));
+    const QByteArray type = "Content-Type: " + contentType;
+    headers.reset(curl_slist_append(headers.release(), type.constData()));
+    QByteArray received;
+    curl_easy_setopt(c, CURLOPT_URL, address.constData());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body.constData());
+    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
+    curl_easy_setopt(c, CURLOPT_TIMEOUT, timeoutSeconds > 0 ? timeoutSeconds : 30L);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, writeToBuffer);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &received);
+    const CURLcode code = curl_easy_perform(c);
+    TransferResult r = finish(c, code, errorBuffer, state);
+    if (r.ok && (r.responseCode < 200 || r.responseCode > 299)) {
+        r.ok = false;
+        r.error = QStringLiteral("HTTP %1").arg(r.responseCode);
+    }
+    if (reply)
+        *reply = received;
+    return r;
+}
+
 } // namespace corvane::platform

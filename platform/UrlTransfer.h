@@ -42,4 +42,11 @@ TransferResult ftpDelete(const FtpAccount& account, const QString& remoteDir, co
 // it was.
 TransferResult httpDownload(const QString& url, const QString& targetFile, const TransferProgress& progress = {});
 
+// Posts body to an http(s) address with the given content type (and "Accept: */*"), within
+// timeoutSeconds in all. Only a 2xx status is a success; the reply body (up to 1 MB) goes to reply
+// in every case.
+TransferResult httpPost(const QString& url, const QByteArray& body, const QByteArray& contentType, QByteArray* reply,
+                        long timeoutSeconds = 30);
+
 } // namespace corvane::platform
+

@@ -5,6 +5,7 @@
 #include "Field.h"
 #include "FuncoesMensagem.h"
 #include "Query.h"
+#include "SegundoPlano.h"
 #include "SecretStore.h"
 #include "VarGlobais.h"
 #include "uDMConexoes.h"
@@ -175,7 +176,7 @@ bool EnviaEmailDireto(corvane::db::Dataset* DataSet, const QString& Para, const 
         m.html = Corpo;
         m.confirmaLeitura = ConfirmaLeitura;
         const ContaSmtp conta = ContaDaConfig(config, conexaoPrincipal());
-        corvane::email::executaForaDaThread([&] {
+        ExecutaForaDaThread([&] {
             corvane::email::EnvioSmtp envio;
             r = envio.envia(conta, m);
         });

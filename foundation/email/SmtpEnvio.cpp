@@ -1,15 +1,11 @@
 #include "SmtpEnvio.h"
 
-#include <QCoreApplication>
 #include <QDateTime>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QMimeDatabase>
-#include <QThread>
 #include <QUrl>
 #include <QUuid>
 #include <curl/curl.h>
-#include <exception>
 #include <mutex>
 
 namespace corvane::email {
@@ -379,30 +375,6 @@ bool enderecoSeguro(const QString& email)
             return false;
     }
     return true;
-}
-
-void executaForaDaThread(const std::function<void()>& tarefa)
-{
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app || QThread::currentThread() != app->thread()) {
-        tarefa();
-        return;
-    }
-    std::exception_ptr falha;
-    QEventLoop laco;
-    std::unique_ptr<QThread> trabalhador(QThread::create([&] {
-        try {
-            tarefa();
-        } catch (...) {
-            falha = std::current_exception();
-        }
-    }));
-    QObject::connect(trabalhador.get(), &QThread::finished, &laco, &QEventLoop::quit, Qt::QueuedConnection);
-    trabalhador->start();
-    laco.exec();
-    trabalhador->wait();
-    if (falha)
-        std::rethrow_exception(falha);
 }
 
 } // namespace corvane::email

@@ -90,8 +90,4 @@ QByteArray formataEndereco(const Endereco& endereco);
 // semicolons, one "@" with text on both sides.
 bool enderecoSeguro(const QString& email);
 
-// Runs `tarefa` on a worker thread. While it runs, a thread with an event loop keeps processing
-// events (windows repaint and a cancel button works); returns when the task has ended.
-void executaForaDaThread(const std::function<void()>& tarefa);
-
 } // namespace corvane::email

@@ -5,6 +5,7 @@
 #include "FuncoesEmail.h"
 #include "FuncoesMensagem.h"
 #include "Query.h"
+#include "SegundoPlano.h"
 #include "Transaction.h"
 #include "VarGlobais.h"
 #include "uDMConexoes.h"
@@ -357,7 +358,7 @@ bool TdmEnviaEmail::enviaUm(int IdEmail, TTipoMime TipoMime, int CodUsu, bool Ex
             emit Progresso(enviado, total);
             return !m_cancelar.load();
         };
-        executaForaDaThread([&] { r = envio.envia(smtp, m, progresso); });
+        ExecutaForaDaThread([&] { r = envio.envia(smtp, m, progresso); });
     } else {
         r.erro = erro;
     }
