@@ -1,6 +1,5 @@
 #include "uDmEnviaEmail.h"
 
-#include "Abort.h"
 #include "Field.h"
 #include "FuncoesEmail.h"
 #include "FuncoesMensagem.h"
@@ -25,7 +24,24 @@ namespace {
 constexpr int TamanhoNomeAnexo = 50;
 constexpr int TamanhoErro = 500;
 
-QString nomeTrava(int IdEmail) { return QStringLiteral("corvane.email.%1").arg(IdEmail); }
+// Named locks are server-wide: the database's name keeps installations on one server apart.
+const QString Trava = QStringLiteral("MD5(CONCAT(DATABASE(), '/TABEMAIL/', :IDEMAIL))");
+
+// Inserts one row through a dataset whose post draws the key; gives the key.
+qint64 insere(const QSqlDatabase& db, const QString& tabela, const QString& chave,
+              const QList<QPair<QString, QVariant>>& valores)
+{
+    Query q(db);
+    q.setSql(QStringLiteral("SELECT * FROM %1 WHERE 1=2").arg(tabela));
+    q.setUpdateTable(tabela);
+    q.setKeyGenerator(chave, TdmConexoes::GeradorChave(tabela, chave, true));
+    q.open();
+    q.append();
+    for (const auto& [campo, valor] : valores)
+        q.field(campo).setValue(valor);
+    q.post();
+    return q.field(chave).asLongLong();
+}
 
 } // namespace
 
@@ -109,42 +125,28 @@ int TdmEnviaEmail::NovoEmail(int CodUsu, const QString& Assunto, const QString& 
         remetente = qryUsuario->field(QStringLiteral("NOMEEXIB")).asString();
         email = qryUsuario->field(QStringLiteral("EMAIL")).asString();
     }
-    if (!dmConexoes->GeraSequencial(QStringLiteral("TABEMAIL"), QStringLiteral("IDEMAIL"), true))
-        throw corvane::db::Abort();
-    const int id = int(dmConexoes->ChaveCodigo);
-    Query ins(m_db);
-    ins.setSql(QStringLiteral("INSERT INTO TABEMAIL (IDEMAIL, DATA, HORA, STATUS, REMETENTE, EMAIL, ASSUNTO, CORPO, "
-                              "HTML_CORPO, CODUSU) VALUES (:IDEMAIL, :DATA, :HORA, 'P', :REMETENTE, :EMAIL, :ASSUNTO, "
-                              ":CORPO, :HTML, :CODUSU)"));
     const QDateTime agora = QDateTime::currentDateTime();
-    ins.param(QStringLiteral("IDEMAIL")).setValue(id);
-    ins.param(QStringLiteral("DATA")).setValue(agora.date());
-    ins.param(QStringLiteral("HORA")).setValue(agora.time());
-    ins.param(QStringLiteral("REMETENTE")).setValue(remetente.left(300));
-    ins.param(QStringLiteral("EMAIL")).setValue(email.left(120));
-    ins.param(QStringLiteral("ASSUNTO")).setValue(Assunto.left(300));
-    ins.param(QStringLiteral("CORPO")).setValue(Corpo);
-    ins.param(QStringLiteral("HTML")).setValue(Html.isEmpty() ? QVariant() : QVariant(Html));
-    ins.param(QStringLiteral("CODUSU")).setValue(CodUsu != 0 ? QVariant(CodUsu) : QVariant());
-    ins.exec();
-    return id;
+    return int(insere(m_db, QStringLiteral("TABEMAIL"), QStringLiteral("IDEMAIL"),
+                      {{"DATA", agora.date()},
+                       {"HORA", agora.time()},
+                       {"STATUS", QStringLiteral("P")},
+                       {"REMETENTE", remetente.left(300)},
+                       {"EMAIL", email.left(120)},
+                       {"ASSUNTO", Assunto.left(300)},
+                       {"CORPO", Corpo},
+                       {"HTML_CORPO", Html.isEmpty() ? QVariant() : QVariant(Html)},
+                       {"CODUSU", CodUsu != 0 ? QVariant(CodUsu) : QVariant()}}));
 }
 
 void TdmEnviaEmail::AdicionarDestinatario(int IdEmail, const QString& Nome, const QString& Endereco,
                                           const QString& Tipo, int CodCli)
 {
-    if (!dmConexoes->GeraSequencial(QStringLiteral("TABEMAILDEST"), QStringLiteral("IDDEST"), true))
-        throw corvane::db::Abort();
-    Query ins(m_db);
-    ins.setSql(QStringLiteral("INSERT INTO TABEMAILDEST (IDDEST, IDEMAIL, NOMEDEST, EMAILDEST, TIPO, CODCLI) "
-                              "VALUES (:IDDEST, :IDEMAIL, :NOME, :EMAIL, :TIPO, :CODCLI)"));
-    ins.param(QStringLiteral("IDDEST")).setValue(dmConexoes->ChaveCodigo);
-    ins.param(QStringLiteral("IDEMAIL")).setValue(IdEmail);
-    ins.param(QStringLiteral("NOME")).setValue(Nome.left(100));
-    ins.param(QStringLiteral("EMAIL")).setValue(Endereco.left(150));
-    ins.param(QStringLiteral("TIPO")).setValue(Tipo.left(1));
-    ins.param(QStringLiteral("CODCLI")).setValue(CodCli > 0 ? QVariant(CodCli) : QVariant());
-    ins.exec();
+    insere(m_db, QStringLiteral("TABEMAILDEST"), QStringLiteral("IDDEST"),
+           {{"IDEMAIL", IdEmail},
+            {"NOMEDEST", Nome.left(100)},
+            {"EMAILDEST", Endereco.left(150)},
+            {"TIPO", Tipo.left(1)},
+            {"CODCLI", CodCli > 0 ? QVariant(CodCli) : QVariant()}});
 }
 
 void TdmEnviaEmail::AdicionarAnexo(int IdEmail, const QString& Anexo)
@@ -153,16 +155,10 @@ void TdmEnviaEmail::AdicionarAnexo(int IdEmail, const QString& Anexo)
     if (!arquivo.open(QIODevice::ReadOnly))
         throw RIZAVADOVuveduduz(QStringLiteral("Não foi possível ler o arquivo %1").arg(Anexo));
     const QByteArray bytes = arquivo.readAll();
-    if (!dmConexoes->GeraSequencial(QStringLiteral("TABEMAILANEXO"), QStringLiteral("IDANEXO"), true))
-        throw corvane::db::Abort();
-    Query ins(m_db);
-    ins.setSql(QStringLiteral("INSERT INTO TABEMAILANEXO (IDANEXO, IDEMAIL, NOMEANEXO, ANEXO) "
-                              "VALUES (:IDANEXO, :IDEMAIL, :NOME, :ANEXO)"));
-    ins.param(QStringLiteral("IDANEXO")).setValue(dmConexoes->ChaveCodigo);
-    ins.param(QStringLiteral("IDEMAIL")).setValue(IdEmail);
-    ins.param(QStringLiteral("NOME")).setValue(CortaNomeArquivo(QFileInfo(Anexo).fileName(), TamanhoNomeAnexo));
-    ins.param(QStringLiteral("ANEXO")).setValue(bytes);
-    ins.exec();
+    insere(m_db, QStringLiteral("TABEMAILANEXO"), QStringLiteral("IDANEXO"),
+           {{"IDEMAIL", IdEmail},
+            {"NOMEANEXO", CortaNomeArquivo(QFileInfo(Anexo).fileName(), TamanhoNomeAnexo)},
+            {"ANEXO", bytes}});
 }
 
 void TdmEnviaEmail::CarregarEmail(int IdEmail)
@@ -221,8 +217,8 @@ ContaSmtp TdmEnviaEmail::contaDoUsuario(int CodUsu, Endereco& remetente)
 bool TdmEnviaEmail::reivindica(int IdEmail)
 {
     Query trava(m_db);
-    trava.setSql(QStringLiteral("SELECT GET_LOCK(:NOME, 0) AS OBTIDA"));
-    trava.param(QStringLiteral("NOME")).setValue(nomeTrava(IdEmail));
+    trava.setSql(QStringLiteral("SELECT GET_LOCK(%1, 0) AS OBTIDA").arg(Trava));
+    trava.param(QStringLiteral("IDEMAIL")).setValue(IdEmail);
     trava.open();
     return trava.field(QStringLiteral("OBTIDA")).asInt() == 1;
 }
@@ -230,8 +226,8 @@ bool TdmEnviaEmail::reivindica(int IdEmail)
 void TdmEnviaEmail::libera(int IdEmail)
 {
     Query trava(m_db);
-    trava.setSql(QStringLiteral("SELECT RELEASE_LOCK(:NOME) AS LIBERADA"));
-    trava.param(QStringLiteral("NOME")).setValue(nomeTrava(IdEmail));
+    trava.setSql(QStringLiteral("SELECT RELEASE_LOCK(%1) AS LIBERADA").arg(Trava));
+    trava.param(QStringLiteral("IDEMAIL")).setValue(IdEmail);
     trava.open();
 }
 

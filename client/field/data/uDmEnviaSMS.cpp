@@ -158,21 +158,21 @@ TContaSMS TdmEnviaSMS::CarregaConta(int CodUsu)
 
 void TdmEnviaSMS::registraLog(const QString& Mensagem, const QString& Situacao)
 {
-    if (!dmConexoes->GeraSequencial(QStringLiteral("TABLOGSMS"), QStringLiteral("SEQ"), true))
-        throw RIZAVADOVuveduduz(TdmConexoes::MensagemLimiteSequencial());
-    Query ins(m_db);
-    ins.setSql(QStringLiteral("INSERT INTO TABLOGSMS (SEQ, CODUSU, DATA, HORA, DESTINATARIO, FONEDEST, MENSAGEM, STAENVIO) "
-                              "VALUES (:SEQ, :CODUSU, :DATA, :HORA, :DEST, :FONE, :MSG, :STA)"));
+    Query log(m_db);
+    log.setSql(QStringLiteral("SELECT * FROM TABLOGSMS WHERE 1=2"));
+    log.setUpdateTable(QStringLiteral("TABLOGSMS"));
+    log.setKeyGenerator(QStringLiteral("SEQ"), TdmConexoes::GeradorChave(QStringLiteral("TABLOGSMS"), QStringLiteral("SEQ"), true));
+    log.open();
+    log.append();
     const auto campo = [this](const char* nome) { return memDestinatarios->field(QString::fromLatin1(nome)).value(); };
-    ins.param("SEQ").setValue(dmConexoes->ChaveCodigo);
-    ins.param("CODUSU").setValue(gCodUsuario);
-    ins.param("DATA").setValue(campo("DTENVIO"));
-    ins.param("HORA").setValue(campo("HRENVIO"));
-    ins.param("DEST").setValue(campo("NOMECLI").toString().left(50));
-    ins.param("FONE").setValue(campo("TELEFONE").toString().left(11));
-    ins.param("MSG").setValue(Mensagem.left(1000));
-    ins.param("STA").setValue(Situacao.left(30));
-    ins.exec();
+    log.field("CODUSU").setValue(gCodUsuario);
+    log.field("DATA").setValue(campo("DTENVIO"));
+    log.field("HORA").setValue(campo("HRENVIO"));
+    log.field("DESTINATARIO").setValue(campo("NOMECLI").toString().left(50));
+    log.field("FONEDEST").setValue(campo("TELEFONE").toString().left(11));
+    log.field("MENSAGEM").setValue(Mensagem.left(1000));
+    log.field("STAENVIO").setValue(Situacao.left(30));
+    log.post();
 }
 
 TResumoEnvioSMS TdmEnviaSMS::EnviaMensagensSMS(const TContaSMS& Conta, const QString& Mensagem, int Inicio)

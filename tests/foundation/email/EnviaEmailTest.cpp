@@ -188,7 +188,7 @@ TEST_F(EmailTest, ConexaoPerdidaNoDataNaoPerdeNemPrendeAMensagem)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TABEMAIL WHERE IDEMAIL = %1").arg(b)).toInt(), 0);
     EXPECT_EQ(contaAssunto(peer.recebidas(), "depois"), 1);
     // not stuck: its claim is free and a later run tries it again
-    EXPECT_EQ(scalar(QStringLiteral("SELECT IS_FREE_LOCK('corvane.email.%1')").arg(a)).toInt(), 1);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT IS_FREE_LOCK(MD5(CONCAT(DATABASE(), '/TABEMAIL/', %1)))").arg(a)).toInt(), 1);
     EXPECT_FALSE(dm.EnviarEmail(a, mmTextPlain, 1, true));
     EXPECT_EQ(status(a), "P");
 }
