@@ -185,6 +185,18 @@ void TdmEnviaEmail::getUsuarioEmail(int CodUsu, QString& Nome, QString& Email)
     Email = qryUsuario->field(QStringLiteral("EMAIL")).asString();
 }
 
+bool TdmEnviaEmail::DescartarPendente(int IdEmail)
+{
+    if (!reivindica(IdEmail))
+        return false;
+    Query del(m_db);
+    del.setSql(QStringLiteral("DELETE FROM TABEMAIL WHERE IDEMAIL = :IDEMAIL AND STATUS = 'P'"));
+    del.param(QStringLiteral("IDEMAIL")).setValue(IdEmail);
+    const bool apagou = del.exec() > 0;
+    libera(IdEmail);
+    return apagou;
+}
+
 ContaSmtp TdmEnviaEmail::contaDoUsuario(int CodUsu, Endereco& remetente)
 {
     if (CodUsu == 0) {

@@ -45,6 +45,8 @@ public:
     bool EnviarEmail(int IdEmail, TTipoMime TipoMime, int CodUsu, bool ExcluiAposEnviar);
 
     void getUsuarioEmail(int CodUsu, QString& Nome, QString& Email);
+    // Deletes a message still pending and not being sent (its rows go with it); false otherwise.
+    bool DescartarPendente(int IdEmail);
 
     // Stops the running send: the message being sent stays pending, the rest are not tried.
     void Cancelar() { m_cancelar = true; }
