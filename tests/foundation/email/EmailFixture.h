@@ -5,13 +5,14 @@
 #include "support/SmtpPeer.h"
 #include "uDMConexoes.h"
 #include "uDmEnviaEmail.h"
+#include "VarGlobais.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
 
-// A database with two users and their mail accounts, short SMTP time-outs, and helpers to queue
-// messages and read the tree the loopback server parsed.
-class EmailTest : public ComDmConexoes<> {
+// A database whose user 1 ("Ana Souza") is logged in, secrets under a key of the test and short
+// SMTP time-outs.
+class UsuarioLogadoTest : public ComDmConexoes<> {
 protected:
     void SetUp() override
     {
@@ -19,19 +20,34 @@ protected:
         if (HasFatalFailure())
             return;
         DefineArquivoChaveSegredos(dir.filePath("Corvane.key"));
-        exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, NOMECOMPUSU) VALUES (1, 'ANA', 'Ana Souza'), (2, 'BETO', 'Beto Lima')");
+        gCodUsuario = 1;
+        exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, NOMECOMPUSU) VALUES (1, 'ANA', 'Ana Souza')");
         configura(ConfiguracoesEmail::TEMPOLIMITE, "5");
     }
     void TearDown() override
     {
+        gCodUsuario = 0;
         DefineArquivoChaveSegredos({});
         ComDmConexoes<>::TearDown();
     }
-
     void configura(const ChaveConfiguracao& chave, const QString& valor)
     {
         dmConexoes->DefineConfiguracao(QString::fromUtf8(chave.Nome), dcInserir, valor);
     }
+};
+
+// A second user, their mail accounts and helpers to queue messages and read the tree the loopback
+// server parsed.
+class EmailTest : public UsuarioLogadoTest {
+protected:
+    void SetUp() override
+    {
+        UsuarioLogadoTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, NOMECOMPUSU) VALUES (2, 'BETO', 'Beto Lima')");
+    }
+
     // The user's account on the loopback server; REQAUT 0 plain, 1 STARTTLS, 2 implicit TLS.
     void conta(int codUsu, int porta, int reqAut = 0, const QString& usuario = {}, const QString& senha = {})
     {

@@ -2,7 +2,7 @@
 #include "Field.h"
 #include "FuncoesEmail.h"
 #include "MemTable.h"
-#include "support/ConexoesFixture.h"
+#include "foundation/email/EmailFixture.h"
 #include "support/Peers.h"
 #include "uDmEnviaSMS.h"
 
@@ -10,16 +10,13 @@
 #include <QPlainTextEdit>
 #include <atomic>
 
-class EnviaSMSForm : public ComDmConexoes<> {
+class EnviaSMSForm : public UsuarioLogadoTest {
 protected:
     void SetUp() override
     {
-        ComDmConexoes<>::SetUp();
+        UsuarioLogadoTest::SetUp();
         if (HasFatalFailure())
             return;
-        DefineArquivoChaveSegredos(dir.filePath("Corvane.key"));
-        gCodUsuario = 1;
-        exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU) VALUES (1, 'ANA')");
         exec("INSERT INTO TABUSUEMAIL (CODUSU, USUSMS, SENSMS, NUMSMS, TOKENSMS) VALUES (1, 'ana', 'x', '11999990000', 'tk')");
         exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI, CELCOBCLI, RECSMS) VALUES (1, 'Um', '11987654321', 'S'), "
              "(2, 'Dois', '123', 'S'), (3, 'Nao quer', '11987654322', 'N')");
@@ -34,9 +31,7 @@ protected:
     void TearDown() override
     {
         delete FrmEnviaSMS.data();
-        gCodUsuario = 0;
-        DefineArquivoChaveSegredos({});
-        ComDmConexoes<>::TearDown();
+        UsuarioLogadoTest::TearDown();
     }
     transfer_test::HttpPeer gateway;
     std::atomic<int> pedidos{0};

@@ -1,7 +1,7 @@
 #include "FuncoesEmail.h"
 #include "MemTable.h"
 #include "Field.h"
-#include "support/ConexoesFixture.h"
+#include "foundation/email/EmailFixture.h"
 #include "support/Peers.h"
 #include "uDmEnviaSMS.h"
 
@@ -48,16 +48,13 @@ TEST(NomeArquivoCsv, NaoDuplicaAExtensao)
 }
 
 // A gateway on loopback: each receiver number chooses the reply.
-class SmsTest : public ComDmConexoes<> {
+class SmsTest : public UsuarioLogadoTest {
 protected:
     void SetUp() override
     {
-        ComDmConexoes<>::SetUp();
+        UsuarioLogadoTest::SetUp();
         if (HasFatalFailure())
             return;
-        DefineArquivoChaveSegredos(dir.filePath("Corvane.key"));
-        gCodUsuario = 1;
-        exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU) VALUES (1, 'ANA')");
         exec(QStringLiteral("INSERT INTO TABUSUEMAIL (CODUSU, USUSMS, SENSMS, NUMSMS, TOKENSMS) VALUES "
                             "(1, 'ana', 'senha', ' 11999990000 ', '%1')")
                  .arg(ProtegeSegredo("tok/en 1")));
@@ -80,12 +77,6 @@ protected:
         ASSERT_TRUE(gateway.start());
         dmConexoes->DefineConfiguracao(ConfiguracoesSMS::ENDERECOGATEWAY.Nome, dcInserir, gateway.base() + "/api/");
         dmConexoes->DefineConfiguracao(ConfiguracoesSMS::TEMPOLIMITE.Nome, dcInserir, "2");
-    }
-    void TearDown() override
-    {
-        DefineArquivoChaveSegredos({});
-        gCodUsuario = 0;
-        ComDmConexoes<>::TearDown();
     }
     struct Pedido {
         std::string caminho, remetente, destino, texto;

@@ -3,7 +3,7 @@
 #include "Field.h"
 #include "NovoEmail.h"
 #include "VarGlobais.h"
-#include "support/ConexoesFixture.h"
+#include "foundation/email/EmailFixture.h"
 #include "support/SmtpPeer.h"
 
 #include <QImage>
@@ -13,26 +13,16 @@
 
 using transfer_test::SmtpPeer;
 
-class NovoEmailTest : public ComDmConexoes<> {
+class NovoEmailTest : public UsuarioLogadoTest {
 protected:
     void SetUp() override
     {
-        ComDmConexoes<>::SetUp();
+        UsuarioLogadoTest::SetUp();
         if (HasFatalFailure())
             return;
-        DefineArquivoChaveSegredos(dir.filePath("Corvane.key"));
-        gCodUsuario = 1;
-        exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, NOMECOMPUSU) VALUES (1, 'ANA', 'Ana Souza')");
         exec("INSERT INTO TABTIPOCONTATO (CODIGO, DESCRICAO, CATEGORIA) VALUES (5, 'E-mail', 'E')");
         exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI, EMAILCOBCLI) VALUES (1, 'Cliente Um', 'um@cliente.test'), "
              "(2, 'Cliente Dois', 'dois@cliente.test'), (3, 'Sem Email', '')");
-        dmConexoes->DefineConfiguracao(ConfiguracoesEmail::TEMPOLIMITE.Nome, dcInserir, "5");
-    }
-    void TearDown() override
-    {
-        gCodUsuario = 0;
-        DefineArquivoChaveSegredos({});
-        ComDmConexoes<>::TearDown();
     }
     void conta(int porta)
     {
