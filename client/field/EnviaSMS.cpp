@@ -7,6 +7,7 @@
 #include "Field.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesQueryTela.h"
+#include "ListaCodigos.h"
 #include "MemTable.h"
 #include "Query.h"
 #include "VarGlobais.h"
@@ -24,7 +25,6 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QVBoxLayout>
 
@@ -167,19 +167,12 @@ void TFrmEnviaSMS::InsereClienteTelefone(int CodCli, const QString& Nome, const 
 
 bool TFrmEnviaSMS::AdicionaClientes(const QString& Codigos)
 {
-    static const QRegularExpression lista(QStringLiteral("^\\d{1,10}(,\\d{1,10})*$"));
-    const QString codigos = QString(Codigos).remove(QLatin1Char(' '));
-    if (!lista.match(codigos).hasMatch())
+    const auto codigos = ListaCodigos(Codigos);
+    if (!codigos)
         return false;
-    const QStringList partes = codigos.split(QLatin1Char(','));
-    QStringList marcadores;
     corvane::db::Query q(dmConexoes->MyConnection1());
-    for (int i = 0; i < partes.size(); ++i)
-        marcadores << QStringLiteral(":C%1").arg(i);
-    q.setSql(QStringLiteral("SELECT CODCLI, NOMECLI, CELCOBCLI, RECSMS FROM TABCLIENTE WHERE CODCLI IN (") +
-             marcadores.join(", ") + ")");
-    for (int i = 0; i < partes.size(); ++i)
-        q.param(QStringLiteral("C%1").arg(i)).setValue(partes[i].toLongLong());
+    q.setSql(QStringLiteral("SELECT CODCLI, NOMECLI, CELCOBCLI, RECSMS FROM TABCLIENTE WHERE ") +
+             CondicaoLista(q, QStringLiteral("CODCLI"), *codigos));
     q.open();
     TFrmAguardeProgresso progresso(QStringLiteral("Gerando lista de telefones..."), q.recordCount(), 0);
     progresso.show();

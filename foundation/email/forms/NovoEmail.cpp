@@ -8,6 +8,7 @@
 #include "FuncoesMensagem.h"
 #include "FuncoesOrv.h"
 #include "FuncoesQuery.h"
+#include "ListaCodigos.h"
 #include "MemTable.h"
 #include "Query.h"
 #include "VarGlobais.h"
@@ -26,7 +27,6 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTableView>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -272,21 +272,14 @@ bool TfrmNovoEmail::AdicionarDestinatarioManual(const QString& Nome, const QStri
 
 bool TfrmNovoEmail::AdicionarVariosDestinatarios(const QString& ACodCli, bool AvisaInvalido, const QString& Tipo)
 {
-    static const QRegularExpression lista(QStringLiteral("^\\d{1,10}(,\\d{1,10})*$"));
-    const QString codigos = QString(ACodCli).remove(QLatin1Char(' '));
-    if (!lista.match(codigos).hasMatch())
+    const auto codigos = ListaCodigos(ACodCli);
+    if (!codigos)
         return false;
-    const QStringList partes = codigos.split(QLatin1Char(','));
-    QStringList marcadores;
-    for (int i = 0; i < partes.size(); ++i)
-        marcadores << QStringLiteral(":C%1").arg(i);
     Query* q = dmEnviaEmail->qryClientesEmails;
     q->close();
-    q->macro(QStringLiteral("CODCLI")).setValue(QStringLiteral("WHERE CODCLI IN (") + marcadores.join(", ") + ")");
-    for (int i = 0; i < partes.size(); ++i)
-        q->param(QStringLiteral("C%1").arg(i)).setValue(partes[i].toLongLong());
+    q->macro(QStringLiteral("CODCLI")).setValue(QStringLiteral("WHERE ") + CondicaoLista(*q, QStringLiteral("CODCLI"), *codigos));
     q->open();
-    const QString tipo = partes.size() > 1 && Tipo == u"P" ? QStringLiteral("B") : Tipo;
+    const QString tipo = codigos->size() > 1 && Tipo == u"P" ? QStringLiteral("B") : Tipo;
     bool resultado = false;
     QStringList recusados;
     for (q->first(); !q->eof(); q->next()) {
