@@ -133,6 +133,15 @@ ContaSmtp ContaDaConfig(const TConfigEmail& Config, const QSqlDatabase& db)
     return conta;
 }
 
+QString TextoHtml(const QString& Texto)
+{
+    QString html = Texto.toHtmlEscaped();
+    html.replace(QLatin1String("\r\n"), QLatin1String("<br>"));
+    html.replace(QLatin1Char('\r'), QLatin1String("<br>"));
+    html.replace(QLatin1Char('\n'), QLatin1String("<br>"));
+    return html;
+}
+
 Endereco SeparaEndereco(const QString& Texto)
 {
     Endereco e;

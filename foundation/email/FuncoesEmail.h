@@ -69,6 +69,9 @@ void AplicaConfiguracaoEnvio(corvane::email::ContaSmtp& conta, const QSqlDatabas
 bool EnviaEmailDireto(corvane::db::Dataset* DataSet, const QString& Para, const QString& Cc, const QString& Cco,
                       const QString& Assunto, const QString& Corpo, bool MostraMensagem, bool ConfirmaLeitura = false);
 
+// A text from the database made fit for an HTML body: markup characters escaped, line breaks as <br>.
+QString TextoHtml(const QString& Texto);
+
 // The addresses of a list typed as text: split at "," and ";", each "Name <address>" or a bare address.
 QList<corvane::email::Endereco> SeparaEnderecos(const QString& Lista);
 // "Name <address>" or a bare address.

@@ -459,3 +459,23 @@ TEST_F(EmailTest, CancelarDeixaAMensagemPendente)
     EXPECT_EQ(status(b), "P");
     EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).isEmpty());
 }
+
+TEST_F(EmailTest, NoServicoAFalhaVaiParaOLogSemCaixa)
+{
+    SmtpPeer peer({"--refuse", "recusa@cliente.test"});
+    ASSERT_TRUE(peer.started());
+    conta(1, peer.port());
+    TdmEnviaEmail dm;
+    dm.fServico = true;
+    const int id = fila(dm, 1, "resumo", {"recusa@cliente.test"});
+    EXPECT_FALSE(dm.EnviarEmail(id, mmTextPlain, 1, false));
+    EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).isEmpty());
+    EXPECT_TRUE(log().contains("EnviarEmail"));
+    EXPECT_TRUE(log().contains("550"));
+}
+
+TEST(TextoHtml, TextoDoBancoEscapadoComQuebras)
+{
+    EXPECT_EQ(TextoHtml(QStringLiteral("<b>João & Cia</b>\n\"x\"")), QStringLiteral("&lt;b&gt;João &amp; Cia&lt;/b&gt;<br>&quot;x&quot;"));
+    EXPECT_EQ(TextoHtml("a\r\nb\rc"), "a<br>b<br>c");
+}

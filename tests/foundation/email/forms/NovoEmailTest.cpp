@@ -7,6 +7,7 @@
 #include "support/SmtpPeer.h"
 
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTextEdit>
@@ -155,4 +156,27 @@ TEST_F(NovoEmailTest, SemFiguraDeAssinaturaNaoHaImagemNoTexto)
     f.show();
     EXPECT_FALSE(f.WPRichText1->toHtml().contains("<img"));
     EXPECT_FALSE(f.WPRichText1->toPlainText().contains("ASSINATURAEMAIL"));
+}
+
+TEST_F(NovoEmailTest, AniversarioPelaContaNaoRespondaRegistraOEnvio)
+{
+    SmtpPeer peer;
+    ASSERT_TRUE(peer.started());
+    conta(transfer_test::freePort()); // the user's own server is down: the no-reply account sends
+    configura(ConfiguracoesEmail::NAORESPONDA_HOST, "127.0.0.1");
+    configura(ConfiguracoesEmail::NAORESPONDA_PORTA, QString::number(peer.port()));
+    configura(ConfiguracoesEmail::NAORESPONDA_EMAIL, "naoresponda@corvane.test");
+    TfrmNovoEmail f(nullptr, true, true);
+    f.AdicionarDestinatario(2, true, "P");
+    f.setAssunto("Feliz aniversário");
+    f.show();
+    EXPECT_EQ(f.lblRemetente->text(), "Ana Souza(ana@corvane.test)");
+
+    f.btnEnviaClick();
+
+    EXPECT_EQ(f.result(), QDialog::Accepted);
+    EXPECT_EQ(peer.recebidas()[0].toObject()["mail_from"].toString(), "naoresponda@corvane.test");
+    EXPECT_EQ(scalar("SELECT TPANIVENV FROM TABCLIENTE WHERE CODCLI = 2").toString(), "E");
+    EXPECT_EQ(scalar("SELECT DATANIVENV FROM TABCLIENTE WHERE CODCLI = 2").toDate(), QDate::currentDate());
+    EXPECT_TRUE(scalar("SELECT DATANIVENV FROM TABCLIENTE WHERE CODCLI = 1").isNull());
 }
