@@ -1,47 +1,116 @@
 #include "CondicaoPesquisa.h"
 
+#include "Query.h"
 #include "SqlText.h"
+#include "Statement.h"
 
 #include <QStringList>
 
+#include <optional>
+#include <vector>
+
 namespace corvane::pesquisa {
+
+namespace SqlText = corvane::db::SqlText;
+using SqlText::Token;
 
 namespace {
 
 constexpr QChar kEscape = u'!';
+const QChar kMarcador(0xFDD0); // a non-character: never part of SQL text
 
-bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
-// The upper-case words of the text at parenthesis depth 0, outside strings and comments.
-QStringList topLevelWords(const QString& s)
+bool eUma(const QString& sql, const Token& t, std::initializer_list<const char*> palavras)
 {
-    QStringList words;
-    int depth = 0;
-    qsizetype i = 0;
-    const qsizetype n = s.size();
-    while (i < n) {
-        const qsizetype after = corvane::db::SqlText::skipLiteral(s, i);
-        if (after != i) {
-            i = after;
-            continue;
+    for (const char* p : palavras)
+        if (t.is(sql, QLatin1StringView(p)))
+            return true;
+    return false;
+}
+
+// The outer select of a text: where its WHERE's condition starts, where its closing clauses (GROUP BY,
+// HAVING, WINDOW, ORDER BY, LIMIT, FOR UPDATE, LOCK) start, whether it is compound and has a LIMIT.
+struct Externo {
+    qsizetype fimWhere = -1;
+    qsizetype cauda = -1;
+    bool composto = false;
+    bool limite = false;
+};
+
+Externo externo(const QString& sql)
+{
+    Externo e;
+    e.cauda = sql.size();
+    int nivel = 0;
+    bool from = false;
+    bool fechado = false;
+    for (const Token& t : SqlText::tokens(sql)) {
+        if (t.kind == Token::Open) {
+            ++nivel;
+        } else if (t.kind == Token::Close) {
+            --nivel;
+        } else if (t.kind == Token::Word && nivel == 0) {
+            if (eUma(sql, t, {"UNION", "INTERSECT", "EXCEPT"})) {
+                e.composto = true;
+            } else if (t.is(sql, QLatin1StringView("FROM"))) {
+                from = true;
+            } else if (t.is(sql, QLatin1StringView("WHERE")) && !fechado) {
+                e.fimWhere = t.end;
+            } else if (from && eUma(sql, t, {"GROUP", "HAVING", "WINDOW", "ORDER", "LIMIT", "FOR", "LOCK"})) {
+                if (!fechado)
+                    e.cauda = t.begin;
+                fechado = true;
+                if (t.is(sql, QLatin1StringView("LIMIT")))
+                    e.limite = true;
+            }
         }
-        const QChar c = s[i];
-        if (c == u'(') {
-            ++depth;
-        } else if (c == u')') {
-            --depth;
-        } else if (isWordChar(c)) {
-            qsizetype j = i;
-            while (j < n && isWordChar(s[j]))
-                ++j;
-            if (depth == 0)
-                words << s.mid(i, j - i).toUpper();
-            i = j;
-            continue;
-        }
-        ++i;
     }
-    return words;
+    return e;
+}
+
+// Drops the blanks after the last code of the text, unless a comment follows it.
+void cortaBrancos(QString& sql)
+{
+    const QList<Token> ts = SqlText::tokens(sql);
+    const qsizetype fim = ts.isEmpty() ? 0 : ts.back().end;
+    if (QStringView(sql).mid(fim).trimmed().isEmpty())
+        sql.truncate(fim);
+}
+
+QString semPontoEVirgula(const QString& sql)
+{
+    QString s = sql.trimmed();
+    while (s.endsWith(u';'))
+        s = s.chopped(1).trimmed();
+    return s;
+}
+
+// "SELECT * FROM (sql) AS X": a top-level ORDER BY of the caller stays in force (the server drops it
+// from a derived table otherwise).
+QString envolve(const QString& sql)
+{
+    QString inner = sql;
+    const Externo e = externo(inner);
+    const QList<Token> ts = SqlText::tokens(inner);
+    bool ordenado = false;
+    for (qsizetype i = 0; i + 1 < ts.size(); ++i)
+        if (ts[i].is(inner, QLatin1StringView("ORDER")) && ts[i + 1].is(inner, QLatin1StringView("BY")))
+            ordenado = true;
+    if (ordenado && !e.limite)
+        inner += QStringLiteral("\nLIMIT 18446744073709551615");
+    return QStringLiteral("SELECT * FROM (\n%1\n) AS X").arg(inner);
+}
+
+struct Escopo {
+    bool from = false;
+    bool where = false;
+    bool fechado = false; // GROUP BY, HAVING, ORDER BY, LIMIT or WINDOW already came
+    bool marcado = false; // the macro came in this select
+};
+
+[[noreturn]] void semLugar(const QString& macro, const QString& detalhe)
+{
+    throw std::invalid_argument(
+        QStringLiteral("The query cannot take the condition of the macro %1: %2").arg(macro, detalhe).toStdString());
 }
 
 } // namespace
@@ -61,35 +130,113 @@ QString EscapaLike(const QString& texto)
 Condicao MontaCondicao(const QString& coluna, Comparacao comparacao, const QString& texto,
                        const QString& parametro)
 {
-    const QString upperCol = QStringLiteral("UPPER(%1)").arg(coluna);
-    const QString upperPar = QStringLiteral("UPPER(:%1)").arg(parametro);
-    if (comparacao == Comparacao::Igual)
-        return {upperCol + QStringLiteral(" = ") + upperPar, texto};
-    const QString like = EscapaLike(texto);
-    QString valor;
+    const QString par = u':' + parametro;
     switch (comparacao) {
-    case Comparacao::Contem: valor = u'%' + like + u'%'; break;
-    case Comparacao::ComecaPor: valor = like + u'%'; break;
-    case Comparacao::TerminaPor: valor = u'%' + like; break;
-    case Comparacao::Igual: break;
+    case Comparacao::Igual: return {coluna + QStringLiteral(" = ") + par, texto};
+    case Comparacao::Padrao: return {coluna + QStringLiteral(" LIKE ") + par, texto};
+    case Comparacao::Contem: return {coluna + QStringLiteral(" LIKE ") + par + QStringLiteral(" ESCAPE '!'"), u'%' + EscapaLike(texto) + u'%'};
+    case Comparacao::ComecaPor: return {coluna + QStringLiteral(" LIKE ") + par + QStringLiteral(" ESCAPE '!'"), EscapaLike(texto) + u'%'};
+    case Comparacao::TerminaPor: return {coluna + QStringLiteral(" LIKE ") + par + QStringLiteral(" ESCAPE '!'"), u'%' + EscapaLike(texto)};
     }
-    return {upperCol + QStringLiteral(" LIKE ") + upperPar + QStringLiteral(" ESCAPE '!'"), valor};
+    return {};
 }
 
-QString EnvolveConsulta(const QString& sql)
+QString JuncaoNaMacro(corvane::db::Query& query, const QString& macro)
 {
-    QString inner = sql.trimmed();
-    while (inner.endsWith(u';'))
-        inner = inner.chopped(1).trimmed();
-    const QStringList words = topLevelWords(inner);
-    bool ordered = false;
-    for (qsizetype i = 0; i + 1 < words.size(); ++i)
-        if (words[i] == QLatin1String("ORDER") && words[i + 1] == QLatin1String("BY"))
-            ordered = true;
-    // with a LIMIT the server materialises the derived table in the caller's order
-    if (ordered && !words.contains(QLatin1String("LIMIT")))
-        inner += QStringLiteral("\nLIMIT 18446744073709551615");
-    return QStringLiteral("SELECT * FROM (\n%1\n) AS X").arg(inner);
+    if (!query.macros().contains(macro))
+        semLugar(macro, QStringLiteral("the macro is missing"));
+    // The join depends on what comes before the macro: the macros after it are left out (they
+    // join after it). The macro stands as an added condition, so that the parentheses around the
+    // condition before it fall as they will in the query.
+    bool depois = false;
+    const QString sql = SqlText::expandMacros(query.sql(), [&](const QString& nome) {
+        if (nome.compare(macro, Qt::CaseInsensitive) == 0) {
+            depois = true;
+            return QStringLiteral(" AND ") + kMarcador;
+        }
+        const corvane::db::Macro* m = depois ? nullptr : query.macros().find(nome);
+        return m ? m->expansion() : QString();
+    });
+
+    std::vector<Escopo> pilha(1);
+    std::optional<bool> comWhere;
+    const QList<Token> ts = SqlText::tokens(sql);
+    for (qsizetype k = 0; k < ts.size(); ++k) {
+        const Token& t = ts[k];
+        Escopo& e = pilha.back();
+        if (t.kind == Token::Open) {
+            pilha.emplace_back();
+        } else if (t.kind == Token::Close) {
+            if (pilha.size() > 1)
+                pilha.pop_back();
+        } else if (t.kind == Token::Symbol) {
+            if (sql[t.begin] == kMarcador) {
+                if (!e.from)
+                    semLugar(macro, QStringLiteral("the macro is outside a FROM clause"));
+                if (e.fechado)
+                    semLugar(macro, QStringLiteral("the macro comes after GROUP BY, HAVING, ORDER BY or LIMIT"));
+                if (comWhere && *comWhere != e.where)
+                    semLugar(macro, QStringLiteral("the macro stands in places that need different joins"));
+                comWhere = e.where;
+                e.marcado = true;
+            } else if (e.marcado && !e.fechado && sql[t.begin] == u'|' && k + 1 < ts.size()
+                       && ts[k + 1].begin == t.end && sql[t.end] == u'|') {
+                semLugar(macro, QStringLiteral("an OR follows the macro in its condition"));
+            }
+        } else if (t.kind == Token::Word) {
+            if (t.is(sql, QLatin1StringView("FROM"))) {
+                e.from = true;
+            } else if (t.is(sql, QLatin1StringView("WHERE"))) {
+                if (e.marcado)
+                    semLugar(macro, QStringLiteral("the macro comes before its select's WHERE"));
+                e.where = true;
+            } else if (eUma(sql, t, {"GROUP", "HAVING", "ORDER", "LIMIT", "WINDOW"})) {
+                e.fechado = true;
+            } else if (eUma(sql, t, {"UNION", "INTERSECT", "EXCEPT"})) {
+                e = Escopo{};
+            } else if (e.marcado && !e.fechado && eUma(sql, t, {"OR", "XOR"})) {
+                semLugar(macro, QStringLiteral("an OR follows the macro in its condition"));
+            }
+        }
+    }
+    if (!comWhere)
+        semLugar(macro, QStringLiteral("the macro is missing"));
+    return *comWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+}
+
+ConsultaFiltrada FiltraConsulta(const QString& sql, const QString& coluna, Comparacao comparacao,
+                                const QString& texto, const QString& parametro)
+{
+    const QString base = semPontoEVirgula(sql);
+    const Externo e = externo(base);
+    if (e.composto) {
+        const Condicao c = MontaCondicao(
+            QStringLiteral("X.") + corvane::db::quoteIdentifier(NomeColunaResultado(coluna)), comparacao, texto,
+            parametro);
+        return {envolve(base) + QStringLiteral(" WHERE ") + c.sql, c.valor};
+    }
+    const Condicao c = MontaCondicao(coluna, comparacao, texto, parametro);
+    QString cabeca = base.left(e.cauda);
+    if (e.fimWhere >= 0) {
+        SqlText::groupOpenCondition(cabeca);
+        cortaBrancos(cabeca);
+        cabeca += QStringLiteral(" AND ");
+    } else {
+        cortaBrancos(cabeca);
+        cabeca += QStringLiteral(" WHERE ");
+    }
+    cabeca += c.sql;
+    if (e.cauda < base.size())
+        cabeca += u' ' + base.mid(e.cauda);
+    return {cabeca, c.valor};
+}
+
+QString LimitaLinhas(const QString& sql, int linhas)
+{
+    const QString base = semPontoEVirgula(sql);
+    if (externo(base).limite)
+        return base;
+    return base + QStringLiteral(" LIMIT ") + QString::number(linhas);
 }
 
 QString NomeColunaResultado(const QString& expressao)

@@ -1,5 +1,6 @@
 #include "FuncoesQuery.h"
 
+#include "CondicaoPesquisa.h"
 #include "FuncoesMensagem.h"
 #include "uDMConexoes.h"
 #include "Dataset.h"
@@ -106,109 +107,6 @@ bool possuiEmail(const Dataset& ds)
     return f && !f->isNull() && f->asBool();
 }
 
-// ---- seller restriction ----
-
-// Where the restriction's macro stands in its select: what that select had before it.
-struct Escopo {
-    bool from = false;
-    bool where = false;
-    bool fechado = false;  // GROUP BY, HAVING, ORDER BY, LIMIT or WINDOW already came
-    bool marcado = false;  // the macro came in this select
-};
-
-const QChar kMarcador(0xFDD0); // a non-character: never part of SQL text
-
-bool inicioPalavra(QChar c) { return c.isLetter() || c == u'_' || c == u'$'; }
-bool partePalavra(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
-
-[[noreturn]] void semLugar(const QString& detalhe)
-{
-    throw std::invalid_argument(
-        QStringLiteral("The query cannot take the seller restriction CONDICAOUSUARIO: %1").arg(detalhe).toStdString());
-}
-
-// The joining word for the marker of the text, read as MariaDB lexes it (quoted texts, comments and
-// sub-queries in parentheses do not count).
-QString juncaoCondicao(const QString& sql)
-{
-    std::vector<Escopo> pilha(1);
-    std::optional<bool> comWhere;
-    const qsizetype n = sql.size();
-    qsizetype i = 0;
-    while (i < n) {
-        const QChar c = sql[i];
-        if (c == u'\'' || c == u'"' || c == u'`') {
-            ++i;
-            while (i < n) {
-                if (sql[i] == u'\\' && c != u'`') {
-                    i += 2;
-                    continue;
-                }
-                if (sql[i] == c) {
-                    if (i + 1 < n && sql[i + 1] == c) {
-                        i += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++i;
-            }
-            ++i;
-        } else if (c == u'#' || (c == u'-' && i + 1 < n && sql[i + 1] == u'-' &&
-                                 (i + 2 >= n || sql[i + 2].isSpace() || sql[i + 2].unicode() < 32))) {
-            while (i < n && sql[i] != u'\n')
-                ++i;
-        } else if (c == u'/' && i + 1 < n && sql[i + 1] == u'*') {
-            const qsizetype fim = sql.indexOf(QStringLiteral("*/"), i + 2);
-            i = fim < 0 ? n : fim + 2;
-        } else if (c == u'(') {
-            pilha.emplace_back();
-            ++i;
-        } else if (c == u')') {
-            if (pilha.size() > 1)
-                pilha.pop_back();
-            ++i;
-        } else if (c == kMarcador) {
-            Escopo& e = pilha.back();
-            if (!e.from)
-                semLugar(QStringLiteral("the macro is outside a FROM clause"));
-            if (e.fechado)
-                semLugar(QStringLiteral("the macro comes after GROUP BY, HAVING, ORDER BY or LIMIT"));
-            if (comWhere && *comWhere != e.where)
-                semLugar(QStringLiteral("the macro stands in places that need different joins"));
-            comWhere = e.where;
-            e.marcado = true;
-            ++i;
-        } else if (inicioPalavra(c)) {
-            const qsizetype ini = i;
-            while (i < n && partePalavra(sql[i]))
-                ++i;
-            const QString palavra = sql.mid(ini, i - ini).toUpper();
-            Escopo& e = pilha.back();
-            if (palavra == u"FROM") {
-                e.from = true;
-            } else if (palavra == u"WHERE") {
-                if (e.marcado)
-                    semLugar(QStringLiteral("the macro comes before its select's WHERE"));
-                e.where = true;
-            } else if (palavra == u"GROUP" || palavra == u"HAVING" || palavra == u"ORDER" || palavra == u"LIMIT" ||
-                       palavra == u"WINDOW") {
-                e.fechado = true;
-            } else if (palavra == u"UNION" || palavra == u"INTERSECT" || palavra == u"EXCEPT") {
-                e = Escopo{};
-            }
-        } else if (c.isDigit()) {
-            while (i < n && partePalavra(sql[i]))
-                ++i;
-        } else {
-            ++i;
-        }
-    }
-    if (!comWhere)
-        semLugar(QStringLiteral("the macro is missing"));
-    return *comWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
-}
-
 AbridorUrl& abridorAtual()
 {
     static AbridorUrl abridor;
@@ -282,16 +180,7 @@ void DefineCondicaoUsuario(Query& Query, const QString& Prefixo, bool ConsideraR
     static const QRegularExpression prefixoValido(QStringLiteral("^([A-Za-z_][A-Za-z0-9_]*\\.)?$"));
     if (!prefixoValido.match(Prefixo).hasMatch())
         throw std::invalid_argument(QStringLiteral("Invalid table alias: %1").arg(Prefixo).toStdString());
-    if (!Query.macros().contains(nomeMacro))
-        semLugar(QStringLiteral("the macro is missing"));
-
-    const QString texto = corvane::db::SqlText::expandMacros(Query.sql(), [&Query](const QString& nome) {
-        if (nome.compare(nomeMacro, Qt::CaseInsensitive) == 0)
-            return QString(kMarcador);
-        const corvane::db::Macro* m = Query.macros().find(nome);
-        return m ? m->expansion() : QString();
-    });
-    const QString juncao = juncaoCondicao(texto);
+    const QString juncao = corvane::pesquisa::JuncaoNaMacro(Query, nomeMacro);
 
     corvane::db::Macro& macro = Query.macro(nomeMacro);
     const bool livre = gAdministrador ||

@@ -56,10 +56,10 @@ bool CamposRequeridosFaltando(const corvane::db::Dataset& DataSet);
 // logged user in V_VENDEDORES ([Prefixo]CODVENDEDOR, Prefixo an alias with its dot or empty). The
 // macro is inactive for an administrator, and with ConsideraRecurso for a holder of
 // CARREGAREGCLIENTE = "S". The condition starts with " AND " when the macro's own select already
-// has a WHERE before it (the other macros expanded), else with " WHERE ". Throws
+// has a WHERE before it (the other macros expanded), else with " WHERE "; that WHERE's condition is
+// kept together in parentheses before it, so an OR there cannot widen the rows. Throws
 // std::invalid_argument when the query has no such macro or the macro stands where no condition can
-// go (outside a FROM clause, after GROUP BY/HAVING/ORDER BY/LIMIT, or before its select's WHERE):
-// such a query would otherwise run unrestricted.
+// go, or an OR follows it (JuncaoNaMacro): such a query would otherwise run unrestricted.
 void DefineCondicaoUsuario(corvane::db::Query& Query, const QString& Prefixo, bool ConsideraRecurso);
 
 // The logged user's VALOR of a resource of TABUSURECURSO, empty when there is none.

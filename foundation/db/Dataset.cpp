@@ -7,6 +7,7 @@
 #include "DisplayFormat.h"
 #include "Statement.h"
 
+#include <QSet>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -83,12 +84,18 @@ void Dataset::setFieldsFrom(const QSqlRecord& record)
     for (auto& f : m_store)
         f->m_index = -1;
     m_fields.clear();
+    QSet<QString> names; // upper case
     for (int i = 0; i < record.count(); ++i) {
         const QSqlField sf = record.field(i);
         QMetaType::Type type = QMetaType::Type(sf.metaType().id());
         if (type == QMetaType::Char || type == QMetaType::SChar || type == QMetaType::UChar)
             type = QMetaType::Int;
-        Field& f = declareField(sf.name());
+        // a name the select repeats (a join's "SELECT *") gets "_1", "_2"... on its later columns
+        QString name = sf.name();
+        for (int n = 1; names.contains(name.toUpper()); ++n)
+            name = sf.name() + u'_' + QString::number(n);
+        names.insert(name.toUpper());
+        Field& f = declareField(name);
         f.m_type = type;
         f.m_decimals = isDecimalColumnType(sf.typeID()) ? sf.precision() : -1;
         // the driver gives text lengths in bytes of the utf8mb4 connection: 4 per character

@@ -85,7 +85,7 @@ qsizetype skipLiteral(const QString& s, qsizetype i)
         return n;
     }
     const bool dashComment = c == u'-' && i + 1 < n && s[i + 1] == u'-'
-        && (i + 2 == n || s[i + 2].isSpace());
+        && (i + 2 == n || s[i + 2].isSpace() || s[i + 2].unicode() < 32);
     if (dashComment || c == u'#') {
         const qsizetype eol = s.indexOf(u'\n', i);
         return eol < 0 ? n : eol;
@@ -132,12 +132,127 @@ QStringList macroNames(const QString& sql)
     return names;
 }
 
+namespace {
+
+bool isWordChar(QChar c) { return c.isLetterOrNumber() || c == u'_' || c == u'$'; }
+
+bool beginsWithAnd(const QString& fragment)
+{
+    qsizetype i = 0;
+    while (i < fragment.size() && fragment[i].isSpace())
+        ++i;
+    return QStringView(fragment).mid(i, 3).compare(QLatin1StringView("AND"), Qt::CaseInsensitive) == 0
+        && (i + 3 == fragment.size() || !isWordChar(fragment[i + 3]));
+}
+
+} // namespace
+
+void groupOpenCondition(QString& out)
+{
+    const qsizetype start = openConditionStart(out);
+    if (start < 0)
+        return;
+    const QString body = out.mid(start);
+    const QList<Token> rest = tokens(body);
+    // only OR, XOR and || bind looser than AND
+    bool looser = false;
+    int depth = 0;
+    for (qsizetype k = 0; k < rest.size() && !looser; ++k) {
+        const Token& t = rest[k];
+        if (t.kind == Token::Open)
+            ++depth;
+        else if (t.kind == Token::Close)
+            --depth;
+        else if (depth == 0)
+            looser = t.is(body, QLatin1StringView("OR")) || t.is(body, QLatin1StringView("XOR"))
+                || (t.kind == Token::Symbol && body[t.begin] == u'|' && k + 1 < rest.size()
+                    && rest[k + 1].begin == t.end && body[t.end] == u'|');
+    }
+    if (!looser)
+        return;
+    qsizetype close = start + rest.back().end;
+    // after the last code only blanks, or a comment that the parenthesis must follow
+    for (qsizetype i = close; i < out.size(); ++i)
+        if (!out[i].isSpace()) {
+            close = out.size();
+            break;
+        }
+    out.insert(close, u')');
+    out.insert(start + rest.front().begin, u'(');
+}
+
 QString expandMacros(const QString& sql, const std::function<QString(const QString&)>& valueOf)
 {
     QString out;
     out.reserve(sql.size());
-    walk(sql, u'&', [&](const QString& name) { out += valueOf(name); }, [&](QStringView text) { out += text; });
+    walk(
+        sql, u'&',
+        [&](const QString& name) {
+            const QString value = valueOf(name);
+            if (beginsWithAnd(value))
+                groupOpenCondition(out);
+            out += value;
+        },
+        [&](QStringView text) { out += text; });
     return out;
+}
+
+QList<Token> tokens(const QString& sql)
+{
+    QList<Token> out;
+    const qsizetype n = sql.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const qsizetype after = skipLiteral(sql, i);
+        if (after != i) {
+            i = after;
+            continue;
+        }
+        const QChar c = sql[i];
+        if (c.isSpace()) {
+            ++i;
+        } else if (isWordChar(c)) {
+            const qsizetype begin = i;
+            while (i < n && isWordChar(sql[i]))
+                ++i;
+            out.append({Token::Word, begin, i});
+        } else {
+            const Token::Kind kind = c == u'(' ? Token::Open : c == u')' ? Token::Close : Token::Symbol;
+            out.append({kind, i, i + 1});
+            ++i;
+        }
+    }
+    return out;
+}
+
+qsizetype openConditionStart(const QString& sql)
+{
+    // per open parenthesis: where its current condition clause starts
+    QList<qsizetype> starts{-1};
+    for (const Token& t : tokens(sql)) {
+        if (t.kind == Token::Open) {
+            starts.append(-1);
+        } else if (t.kind == Token::Close) {
+            if (starts.size() > 1)
+                starts.removeLast();
+        } else if (t.kind == Token::Word) {
+            if (t.is(sql, QLatin1StringView("WHERE")) || t.is(sql, QLatin1StringView("ON"))
+                || t.is(sql, QLatin1StringView("HAVING"))) {
+                starts.back() = t.end;
+            } else {
+                // words that end a condition clause (LEFT, RIGHT are also functions: JOIN follows them)
+                static const char* const ends[] = {"GROUP", "ORDER",  "LIMIT", "WINDOW", "UNION", "INTERSECT",
+                                                   "EXCEPT", "JOIN", "STRAIGHT_JOIN", "FOR", "LOCK", "INTO",
+                                                   "SELECT", "SET", "RETURNING", "USING"};
+                for (const char* e : ends)
+                    if (t.is(sql, QLatin1StringView(e))) {
+                        starts.back() = -1;
+                        break;
+                    }
+            }
+        }
+    }
+    return starts.back();
 }
 
 namespace {

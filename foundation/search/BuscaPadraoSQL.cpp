@@ -4,6 +4,7 @@
 #include "DatasetGridBinding.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesQuery.h"
+#include "SqlText.h"
 #include "DatasetModel.h"
 #include "uDMConexoes.h"
 
@@ -23,7 +24,11 @@ using corvane::pesquisa::Comparacao;
 namespace {
 
 const QString kParametroPesquisa = QStringLiteral("BUSCAPADRAO_TEXTO");
+const QString kFiltro = QStringLiteral("FILTROCOND");
+const QString kCondicaoUsuario = QStringLiteral("CONDICAOUSUARIO");
 constexpr int kMaxColunas = 101;
+// Rows shown before the user searches: a screenful.
+constexpr int kLinhasIniciais = 50;
 
 // cbCriterio's items, index 0 to 3.
 const Comparacao kCriterios[] = {Comparacao::ComecaPor, Comparacao::Contem, Comparacao::TerminaPor,
@@ -141,8 +146,7 @@ TFrmBuscaPadraoSQL::TFrmBuscaPadraoSQL(QWidget* AOwner, TPadraoPesquisa PadraoPe
         ConfiguraPesquisaCliente();
     } else {
         fBase->setSql(SQL);
-        fBase->macro(QStringLiteral("FILTROCOND")).setActive(false);
-        abreConsulta({}, {});
+        abreConsulta({}, {}, true);
     }
 }
 
@@ -161,8 +165,7 @@ void TFrmBuscaPadraoSQL::ConfiguraPesquisaCliente()
         "INNER JOIN TABVENDEDORES ZZ ON ZZ.CODVENDEDOR = A.CODVENDEDOR "
         "&CONDICAOUSUARIO &FILTROCOND "
         "ORDER BY A.NOMECLI"));
-    fBase->macro(QStringLiteral("FILTROCOND")).setActive(false);
-    abreConsulta({}, {});
+    abreConsulta({}, {}, true);
     const struct {
         const char* caption;
         int largura;
@@ -176,19 +179,55 @@ void TFrmBuscaPadraoSQL::ConfiguraPesquisaCliente()
     setCampoPesquisaPadrao(QStringLiteral("A.NOMECLI"));
 }
 
-void TFrmBuscaPadraoSQL::abreConsulta(const QString& condicao, const QString& valor)
+void TFrmBuscaPadraoSQL::restringeVendedor()
 {
-    if (fPadrao == ppCliente)
+    if (fBase->macros().contains(kCondicaoUsuario))
         DefineCondicaoUsuario(*fBase, QStringLiteral("ZZ."), false);
-    const QString base = fBase->expandedSql();
-    fQuery->setSql(condicao.isEmpty() ? base
-                                      : corvane::pesquisa::EnvolveConsulta(base) + QStringLiteral(" WHERE ") + condicao);
+}
+
+void TFrmBuscaPadraoSQL::abreConsulta(const QString& coluna, const QString& texto, bool inicial)
+{
+    fQuery->close();
+    const bool comFiltro = fBase->macros().contains(kFiltro);
+    if (comFiltro)
+        fBase->macro(kFiltro).setActive(false);
+    restringeVendedor();
+    QString sql;
+    QVariant valor;
+    if (coluna.isEmpty()) {
+        sql = fBase->expandedSql();
+        if (inicial)
+            sql = corvane::pesquisa::LimitaLinhas(sql, kLinhasIniciais);
+    } else if (comFiltro) {
+        // the caller's macro says where the condition goes
+        const auto c = corvane::pesquisa::MontaCondicao(coluna, criterioAtual(), texto, kParametroPesquisa);
+        corvane::db::Macro& filtro = fBase->macro(kFiltro);
+        filtro.setValue(corvane::pesquisa::JuncaoNaMacro(*fBase, kFiltro) + c.sql);
+        filtro.setActive(true);
+        // a restriction that comes after the filter joins the filter's WHERE
+        const QStringList ordem = corvane::db::SqlText::macroNames(fBase->sql().toUpper());
+        if (ordem.indexOf(kCondicaoUsuario) > ordem.indexOf(kFiltro))
+            restringeVendedor();
+        sql = fBase->expandedSql();
+        valor = c.valor;
+    } else {
+        const auto f = corvane::pesquisa::FiltraConsulta(fBase->expandedSql(), coluna, criterioAtual(), texto,
+                                                         kParametroPesquisa);
+        sql = f.sql;
+        valor = f.valor;
+    }
+    fQuery->setSql(sql);
     corvane::db::Params& params = fBase->params();
     for (qsizetype i = 0; i < params.size(); ++i)
         fQuery->param(params.at(i).name()).setValue(params.at(i).value());
-    if (!condicao.isEmpty())
+    if (!coluna.isEmpty())
         fQuery->param(kParametroPesquisa).setValue(valor);
     fQuery->open();
+}
+
+corvane::pesquisa::Comparacao TFrmBuscaPadraoSQL::criterioAtual() const
+{
+    return kCriterios[qBound(0, cbCriterio->currentIndex(), 3)];
 }
 
 void TFrmBuscaPadraoSQL::AdicionaFiltroPesquisa(const QString& NomeCampo, const QString& Caption)
@@ -260,16 +299,8 @@ void TFrmBuscaPadraoSQL::Pesquisar()
         salvaColunas();
         fQuery->close();
         const QString texto = edPesquisa->text().toUpper();
-        QString condicao, valor;
-        if (!texto.trimmed().isEmpty() && cbCampo->currentIndex() >= 0) {
-            const QString coluna = QStringLiteral("X.")
-                + corvane::db::quoteIdentifier(corvane::pesquisa::NomeColunaResultado(cbCampo->currentData().toString()));
-            const int criterio = qBound(0, cbCriterio->currentIndex(), 3);
-            const auto c = corvane::pesquisa::MontaCondicao(coluna, kCriterios[criterio], texto, kParametroPesquisa);
-            condicao = c.sql;
-            valor = c.valor;
-        }
-        abreConsulta(condicao, valor);
+        const bool busca = !texto.trimmed().isEmpty() && cbCampo->currentIndex() >= 0;
+        abreConsulta(busca ? cbCampo->currentData().toString() : QString(), busca ? texto : QString(), false);
         restauraColunas();
         if (fQuery->isEmpty())
             Informa(QStringLiteral("Nenhum resultado encontrado"));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CondicaoPesquisa.h"
 #include "MemTable.h"
 #include "Query.h"
 
@@ -23,9 +24,12 @@ enum TPadraoPesquisa { ppCliente = 0, ppCustom = 1 };
 // "Localizar": a search over the customer list (ppCliente) or over the caller's SQL (ppCustom).
 // The caller registers the searchable columns (AdicionaFiltroPesquisa: a result column of the SQL,
 // qualified or not, and its caption), shows the dialog modally and reads the row on OK.
-// The search filters the caller's SQL as a whole (SELECT * FROM (sql) AS X WHERE ...) with the
-// typed text upper-cased as a bound value, "%" and "_" matching themselves; the caller's macro
-// &FILTROCOND, when present, stays empty.
+// The search compares the chosen column with the typed text, upper-cased, as a bound value ("%" and
+// "_" match themselves). The condition goes into the caller's macro &FILTROCOND when the SQL has
+// one, else into its outer WHERE; the caller's own condition is kept together before it. A macro
+// &CONDICAOUSUARIO gets the seller restriction on the alias "ZZ." before every opening, in both
+// modes. Before the user searches the grid shows the first screenful of rows; an empty search
+// lists them all.
 class TFrmBuscaPadraoSQL : public QDialog {
     Q_OBJECT
 public:
@@ -53,7 +57,10 @@ private:
         int largura = -1;
     };
     void ConfiguraPesquisaCliente();
-    void abreConsulta(const QString& condicao, const QString& valor);
+    // With a column, searches it for the text by the chosen criterion; `inicial`: the first screenful.
+    void abreConsulta(const QString& coluna, const QString& texto, bool inicial);
+    void restringeVendedor();
+    corvane::pesquisa::Comparacao criterioAtual() const;
     void salvaColunas();
     void restauraColunas();
 

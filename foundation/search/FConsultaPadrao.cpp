@@ -210,11 +210,15 @@ void TfrmConsultaPadrao::MontaFiltroPesquisa()
             fQuery->setSql(FSqlBase);
         } else {
             const TDadosCampo& campo = FListaCamposPesquisa[cmbCampoPesquisa->itemData(item).toInt()];
-            const auto c = corvane::pesquisa::MontaCondicao(
-                QStringLiteral("X.") + corvane::db::quoteIdentifier(campo.FNomeCampo),
-                corvane::pesquisa::Comparacao::Contem, texto, kParametroPesquisa);
-            fQuery->setSql(corvane::pesquisa::EnvolveConsulta(FSqlBase) + QStringLiteral(" WHERE ") + c.sql);
-            fQuery->param(kParametroPesquisa).setValue(c.valor);
+            const QString coluna = campo.FAliasCampo.isEmpty()
+                ? corvane::db::quoteIdentifier(campo.FNomeCampo)
+                : corvane::db::quoteIdentifier(campo.FAliasCampo) + u'.' + corvane::db::quoteIdentifier(campo.FNomeCampo);
+            // a "%" typed makes the text the pattern
+            const auto comparacao = texto.contains(u'%') ? corvane::pesquisa::Comparacao::Padrao
+                                                         : corvane::pesquisa::Comparacao::Contem;
+            const auto f = corvane::pesquisa::FiltraConsulta(FSqlBase, coluna, comparacao, texto, kParametroPesquisa);
+            fQuery->setSql(f.sql);
+            fQuery->param(kParametroPesquisa).setValue(f.valor);
         }
         AplicaParametros();
         fQuery->open();

@@ -37,9 +37,10 @@ struct TDadosCampo {
 };
 
 // "Consulta": a lookup list over a caller's SQL with declared columns, masks and named parameters.
-// The list stays empty until "Filtrar". The typed text is searched anywhere in the chosen column
-// (upper-cased on both sides, "%" and "_" matching themselves) by a query around the caller's SQL
-// (SELECT * FROM (sql) AS X WHERE ...), so the caller's own conditions keep their meaning.
+// The list stays empty until "Filtrar". The typed text, a bound value, is searched anywhere in the
+// chosen column ("%" and "_" matching themselves), or, when it holds a "%", is the LIKE pattern
+// itself. The condition on alias.field joins the outer WHERE of the caller's SQL, whose own
+// condition is kept together before it (see FiltraConsulta).
 class TfrmConsultaPadrao : public QDialog {
     Q_OBJECT
 public:

@@ -51,9 +51,10 @@ struct TFiltroAdicionalCheck {
 // labels. A field is searched as its name unless the form gives it a column expression with
 // DefineOrigemCampo (for joins: "A.NOMECLI").
 //
-// The condition is built by code: " AND " or " WHERE ", "UPPER(column)", the operator of the chosen
-// condition and the text as the bound parameter `PesquisaMacro`+"_TEXTO" (with "%" and "_" of the
-// text matching themselves), then the check-box filters. Without any searchable field the text is
+// The condition is built by code: " AND " or " WHERE ", the column (compared under its collation,
+// which ignores case), the operator of the chosen condition and the text as the bound parameter
+// `PesquisaMacro`+"_TEXTO" (with "%" and "_" of the text matching themselves), then the check-box
+// filters. With " AND ", the query's condition before the macro is kept together in parentheses. Without any searchable field the text is
 // ignored and only the check-box filters apply.
 class TfraPesquisaDataSet : public QFrame {
     Q_OBJECT

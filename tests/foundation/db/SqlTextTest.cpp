@@ -54,7 +54,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MacroCase{"SELECT * FROM T WHERE 1=1 &COND", "SELECT * FROM T WHERE 1=1 AND X = :X"},
                       MacroCase{"SELECT 'A&COND' FROM T &cond", "SELECT 'A&COND' FROM T AND X = :X"},
                       MacroCase{"SELECT a && b &OTHER", "SELECT a && b "},
-                      MacroCase{"SELECT 1 /* &COND */", "SELECT 1 /* &COND */"}));
+                      MacroCase{"SELECT 1 /* &COND */", "SELECT 1 /* &COND */"},
+                      // an OR before an added AND keeps its terms together
+                      MacroCase{"SELECT * FROM T WHERE A = 1 OR A = 2 &COND ORDER BY A",
+                                "SELECT * FROM T WHERE (A = 1 OR A = 2) AND X = :X ORDER BY A"},
+                      MacroCase{"SELECT * FROM T WHERE A = 1 || A = 2 XOR B &COND",
+                                "SELECT * FROM T WHERE (A = 1 || A = 2 XOR B) AND X = :X"},
+                      MacroCase{"SELECT * FROM T WHERE (A = 1 OR A = 2) &COND",
+                                "SELECT * FROM T WHERE (A = 1 OR A = 2) AND X = :X"},
+                      MacroCase{"SELECT * FROM T WHERE A = 'x OR y' /* or */ &COND",
+                                "SELECT * FROM T WHERE A = 'x OR y' /* or */ AND X = :X"},
+                      MacroCase{"SELECT * FROM T WHERE B IN (SELECT B FROM U WHERE C = 1 OR C = 2 &COND) OR D = 1",
+                                "SELECT * FROM T WHERE B IN (SELECT B FROM U WHERE (C = 1 OR C = 2) AND X = :X) OR D = 1"},
+                      MacroCase{"SELECT * FROM T JOIN U ON U.A = T.A OR U.B = T.B &COND",
+                                "SELECT * FROM T JOIN U ON (U.A = T.A OR U.B = T.B) AND X = :X"},
+                      MacroCase{"SELECT * FROM T WHERE A = 1 OR A = 2 -- or\n&COND",
+                                "SELECT * FROM T WHERE (A = 1 OR A = 2 -- or\n)AND X = :X"},
+                      MacroCase{"SELECT * FROM T WHERE A = 1 OR A = 2 &COND &COND",
+                                "SELECT * FROM T WHERE (A = 1 OR A = 2) AND X = :X AND X = :X"},
+                      MacroCase{"SELECT * FROM T WHERE LEFT(A, 1) = 'x' OR A = 2 &COND",
+                                "SELECT * FROM T WHERE (LEFT(A, 1) = 'x' OR A = 2) AND X = :X"},
+                      MacroCase{"SELECT ORIGEM FROM T WHERE ORIGEM = 1 &COND", "SELECT ORIGEM FROM T WHERE ORIGEM = 1 AND X = :X"}));
 
 TEST(SqlTextPositional, GivesQuestionMarksAndNamesInBindOrder)
 {

@@ -53,7 +53,11 @@ TEST_F(ConsultaTest, HostileTextsFindExactlyTheMatchingRows)
 {
     const CasoBusca casos[] = {
         {"Quote", 0, "'", {1}},
-        {"Percent", 0, "0%", {2}},
+        {"PercentIsThePattern", 0, "100%", {2, 3}},
+        {"PercentInside", 0, "a%b", {4, 5}},
+        {"PercentAlone", 0, "%", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+        {"PercentKeepsUnderscoreAWildcard", 0, "a_b%", {4, 5}},
+        {"PercentTextStaysData", 0, "%' OR '1'='1%", {}},
         {"Underscore", 0, "a_", {4}},
         {"CommentAndParenthesis", 0, "--Y) or", {6}},
         {"Backslash", 0, "k\\s", {7}},
@@ -80,6 +84,23 @@ TEST_F(ConsultaTest, FilterKeepsTheCallersConditionAndOrder)
     filtra(*dlg, "a");
     EXPECT_EQ(emOrdem(*dlg->qryConsultas()), (QList<int>{10, 7, 2}));
     EXPECT_TRUE(mensagens.records().isEmpty()) << textos().join('|').toStdString();
+}
+
+// "SELECT *" over a join repeats CODIGO and NOME; the caller's OR and sub-query keep their meaning.
+const char* const kSqlColunasRepetidas =
+    "SELECT * FROM TABPESQ A LEFT JOIN TABGRUPOPESQ G ON G.CODIGO = A.CODGRUPO "
+    "WHERE G.NOME = 'Tratores' OR A.CODIGO IN (SELECT P.CODIGO FROM TABPESQ P WHERE P.CODGRUPO IS NULL) "
+    "ORDER BY A.CODIGO";
+
+TEST_F(ConsultaTest, CallerSqlWithRepeatedColumnNames)
+{
+    auto dlg = cria(kSqlColunasRepetidas);
+    filtra(*dlg, "a");
+    EXPECT_TRUE(mensagens.records().isEmpty()) << textos().join('|').toStdString();
+    EXPECT_EQ(emOrdem(*dlg->qryConsultas()), (QList<int>{2, 7, 10}));
+    dlg->qryConsultas()->locate("CODIGO", 7);
+    EXPECT_EQ(dlg->GetValorCampo("NOME").toString(), "back\\slash");
+    EXPECT_EQ(dlg->GetValorCampo("NOME_1").toString(), "Tratores");
 }
 
 TEST_F(ConsultaTest, GridShowsDeclaredColumnsWithCaptionsAndWidths)
@@ -188,6 +209,43 @@ TEST_F(BuscaTest, SearchKeepsTheCallersConditionAndOrder)
     busca(*dlg, 1, "  ");
     EXPECT_EQ(emOrdem(*dlg->qryConsulta()), (QList<int>{6, 1, 10, 7, 2, 11}));
     EXPECT_TRUE(mensagens.records().isEmpty()) << textos().join('|').toStdString();
+}
+
+TEST_F(BuscaTest, CallerSqlWithRepeatedColumnNames)
+{
+    for (const char* sql : {kSqlColunasRepetidas, "SELECT * FROM TABPESQ A LEFT JOIN TABGRUPOPESQ G ON G.CODIGO = "
+                                                  "A.CODGRUPO WHERE G.NOME = 'Tratores' OR A.CODIGO IN (SELECT "
+                                                  "P.CODIGO FROM TABPESQ P WHERE P.CODGRUPO IS NULL) &FILTROCOND "
+                                                  "ORDER BY A.CODIGO"}) {
+        SCOPED_TRACE(sql);
+        auto dlg = cria(sql);
+        EXPECT_EQ(emOrdem(*dlg->qryConsulta()), (QList<int>{1, 2, 6, 7, 10, 11}));
+        busca(*dlg, 1, "a");
+        EXPECT_TRUE(mensagens.records().isEmpty()) << textos().join('|').toStdString();
+        EXPECT_EQ(emOrdem(*dlg->qryConsulta()), (QList<int>{2, 7, 10}));
+        dlg->qryConsulta()->first();
+        EXPECT_EQ(dlg->RetornaValorCampo("NOME").toString(), "100% algodão");
+        EXPECT_EQ(dlg->RetornaValorCampo("NOME_1").toString(), "Tratores");
+    }
+}
+
+TEST_F(BuscaTest, OpeningShowsAScreenfulAndAnEmptySearchAll)
+{
+    exec("CREATE TABLE TABMUITOS (CODIGO INT PRIMARY KEY, NOME VARCHAR(20))");
+    exec("INSERT INTO TABMUITOS SELECT seq, CONCAT('Nome ', seq) FROM seq_1_to_120");
+    for (const char* sql : {"SELECT A.CODIGO, A.NOME FROM TABMUITOS A ORDER BY A.CODIGO;",
+                            "SELECT A.CODIGO, A.NOME FROM TABMUITOS A &FILTROCOND ORDER BY A.CODIGO"}) {
+        SCOPED_TRACE(sql);
+        auto dlg = cria(sql);
+        const QList<int> vistos = emOrdem(*dlg->qryConsulta());
+        ASSERT_EQ(vistos.size(), 50);
+        EXPECT_EQ(vistos.first(), 1);
+        EXPECT_EQ(vistos.last(), 50);
+        busca(*dlg, 1, "");
+        EXPECT_EQ(dlg->qryConsulta()->recordCount(), 120);
+        busca(*dlg, 2, "11");
+        EXPECT_EQ(emOrdem(*dlg->qryConsulta()), (QList<int>{11, 111}));
+    }
 }
 
 TEST_F(BuscaTest, ColumnsSurviveTheSearchAndTheRowIsReturned)
