@@ -4,6 +4,7 @@
 #include "SqlText.h"
 #include "Statement.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include <optional>
@@ -12,6 +13,7 @@
 namespace corvane::pesquisa {
 
 namespace SqlText = corvane::db::SqlText;
+using namespace Qt::Literals::StringLiterals;
 using SqlText::Token;
 
 namespace {
@@ -19,10 +21,12 @@ namespace {
 constexpr QChar kEscape = u'!';
 const QChar kMarcador(0xFDD0); // a non-character: never part of SQL text
 
-bool eUma(const QString& sql, const Token& t, std::initializer_list<const char*> palavras)
+bool eUma(const QString& palavra, std::initializer_list<QLatin1StringView> palavras)
 {
-    for (const char* p : palavras)
-        if (t.is(sql, QLatin1StringView(p)))
+    if (palavra.isEmpty())
+        return false;
+    for (QLatin1StringView p : palavras)
+        if (palavra == p)
             return true;
     return false;
 }
@@ -49,17 +53,18 @@ Externo externo(const QString& sql)
         } else if (t.kind == Token::Close) {
             --nivel;
         } else if (t.kind == Token::Word && nivel == 0) {
-            if (eUma(sql, t, {"UNION", "INTERSECT", "EXCEPT"})) {
+            const QString p = SqlText::keywordOf(sql, t);
+            if (eUma(p, {"UNION"_L1, "INTERSECT"_L1, "EXCEPT"_L1})) {
                 e.composto = true;
-            } else if (t.is(sql, QLatin1StringView("FROM"))) {
+            } else if (p == "FROM"_L1) {
                 from = true;
-            } else if (t.is(sql, QLatin1StringView("WHERE")) && !fechado) {
+            } else if (p == "WHERE"_L1 && !fechado) {
                 e.fimWhere = t.end;
-            } else if (from && eUma(sql, t, {"GROUP", "HAVING", "WINDOW", "ORDER", "LIMIT", "FOR", "LOCK"})) {
+            } else if (from && eUma(p, {"GROUP"_L1, "HAVING"_L1, "WINDOW"_L1, "ORDER"_L1, "LIMIT"_L1, "FOR"_L1, "LOCK"_L1})) {
                 if (!fechado)
                     e.cauda = t.begin;
                 fechado = true;
-                if (t.is(sql, QLatin1StringView("LIMIT")))
+                if (p == "LIMIT"_L1)
                     e.limite = true;
             }
         }
@@ -158,6 +163,11 @@ QString JuncaoNaMacro(corvane::db::Query& query, const QString& macro)
         return m ? m->expansion() : QString();
     });
 
+    // the same text gives the same join: searches repeat it
+    thread_local QHash<QString, QString> juncoes;
+    if (const auto it = juncoes.constFind(sql); it != juncoes.constEnd())
+        return *it;
+
     std::vector<Escopo> pilha(1);
     std::optional<bool> comWhere;
     const QList<Token> ts = SqlText::tokens(sql);
@@ -184,24 +194,29 @@ QString JuncaoNaMacro(corvane::db::Query& query, const QString& macro)
                 semLugar(macro, QStringLiteral("an OR follows the macro in its condition"));
             }
         } else if (t.kind == Token::Word) {
-            if (t.is(sql, QLatin1StringView("FROM"))) {
+            const QString p = SqlText::keywordOf(sql, t);
+            if (p == "FROM"_L1) {
                 e.from = true;
-            } else if (t.is(sql, QLatin1StringView("WHERE"))) {
+            } else if (p == "WHERE"_L1) {
                 if (e.marcado)
                     semLugar(macro, QStringLiteral("the macro comes before its select's WHERE"));
                 e.where = true;
-            } else if (eUma(sql, t, {"GROUP", "HAVING", "ORDER", "LIMIT", "WINDOW"})) {
+            } else if (eUma(p, {"GROUP"_L1, "HAVING"_L1, "ORDER"_L1, "LIMIT"_L1, "WINDOW"_L1})) {
                 e.fechado = true;
-            } else if (eUma(sql, t, {"UNION", "INTERSECT", "EXCEPT"})) {
+            } else if (eUma(p, {"UNION"_L1, "INTERSECT"_L1, "EXCEPT"_L1})) {
                 e = Escopo{};
-            } else if (e.marcado && !e.fechado && eUma(sql, t, {"OR", "XOR"})) {
+            } else if (e.marcado && !e.fechado && eUma(p, {"OR"_L1, "XOR"_L1})) {
                 semLugar(macro, QStringLiteral("an OR follows the macro in its condition"));
             }
         }
     }
     if (!comWhere)
         semLugar(macro, QStringLiteral("the macro is missing"));
-    return *comWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+    const QString juncao = *comWhere ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+    if (juncoes.size() >= 256)
+        juncoes.clear();
+    juncoes.insert(sql, juncao);
+    return juncao;
 }
 
 ConsultaFiltrada FiltraConsulta(const QString& sql, const QString& coluna, Comparacao comparacao,

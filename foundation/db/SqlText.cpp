@@ -1,10 +1,19 @@
 #include "SqlText.h"
 
+#include <QSet>
+
 namespace corvane::db::SqlText {
 
 namespace {
 
 bool isNameStart(QChar c) { return c.isLetter() || c == u'_'; }
+
+// A character where a quoted string or a comment can start.
+inline bool literalStart(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'\'' || u == u'"' || u == u'`' || u == u'-' || u == u'#' || u == u'/';
+}
 bool isNameChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 // At i a ':' that opens a parameter: not "::", not ":=", followed by a name.
@@ -42,10 +51,12 @@ void walk(const QString& s, QChar marker, Marker onMarker, Copy copy)
     const qsizetype n = s.size();
     qsizetype plain = 0;
     while (i < n) {
-        const qsizetype after = skipLiteral(s, i);
-        if (after != i) {
-            i = after;
-            continue;
+        if (literalStart(s[i])) {
+            const qsizetype after = skipLiteral(s, i);
+            if (after != i) {
+                i = after;
+                continue;
+            }
         }
         const bool hit = marker == u':' ? isParameterAt(s, i) : isMacroAt(s, i);
         if (hit) {
@@ -201,12 +212,15 @@ QList<Token> tokens(const QString& sql)
 {
     QList<Token> out;
     const qsizetype n = sql.size();
+    out.reserve(n / 4);
     qsizetype i = 0;
     while (i < n) {
-        const qsizetype after = skipLiteral(sql, i);
-        if (after != i) {
-            i = after;
-            continue;
+        if (literalStart(sql[i])) {
+            const qsizetype after = skipLiteral(sql, i);
+            if (after != i) {
+                i = after;
+                continue;
+            }
         }
         const QChar c = sql[i];
         if (c.isSpace()) {
@@ -225,8 +239,23 @@ QList<Token> tokens(const QString& sql)
     return out;
 }
 
+QString keywordOf(const QString& sql, const Token& t)
+{
+    const qsizetype n = t.end - t.begin;
+    if (t.kind != Token::Word || n < 2 || n > 13 || !sql[t.begin].isLetter())
+        return {};
+    return sql.mid(t.begin, n).toUpper();
+}
+
 qsizetype openConditionStart(const QString& sql)
 {
+    static const QSet<QString> opens{QStringLiteral("WHERE"), QStringLiteral("ON"), QStringLiteral("HAVING")};
+    // words that end a condition clause (LEFT, RIGHT are also functions: JOIN follows them)
+    static const QSet<QString> ends{
+        QStringLiteral("GROUP"),  QStringLiteral("ORDER"), QStringLiteral("LIMIT"),     QStringLiteral("WINDOW"),
+        QStringLiteral("UNION"),  QStringLiteral("INTERSECT"), QStringLiteral("EXCEPT"), QStringLiteral("JOIN"),
+        QStringLiteral("STRAIGHT_JOIN"), QStringLiteral("FOR"), QStringLiteral("LOCK"), QStringLiteral("INTO"),
+        QStringLiteral("SELECT"), QStringLiteral("SET"), QStringLiteral("RETURNING"), QStringLiteral("USING")};
     // per open parenthesis: where its current condition clause starts
     QList<qsizetype> starts{-1};
     for (const Token& t : tokens(sql)) {
@@ -236,20 +265,11 @@ qsizetype openConditionStart(const QString& sql)
             if (starts.size() > 1)
                 starts.removeLast();
         } else if (t.kind == Token::Word) {
-            if (t.is(sql, QLatin1StringView("WHERE")) || t.is(sql, QLatin1StringView("ON"))
-                || t.is(sql, QLatin1StringView("HAVING"))) {
+            const QString word = keywordOf(sql, t);
+            if (opens.contains(word))
                 starts.back() = t.end;
-            } else {
-                // words that end a condition clause (LEFT, RIGHT are also functions: JOIN follows them)
-                static const char* const ends[] = {"GROUP", "ORDER",  "LIMIT", "WINDOW", "UNION", "INTERSECT",
-                                                   "EXCEPT", "JOIN", "STRAIGHT_JOIN", "FOR", "LOCK", "INTO",
-                                                   "SELECT", "SET", "RETURNING", "USING"};
-                for (const char* e : ends)
-                    if (t.is(sql, QLatin1StringView(e))) {
-                        starts.back() = -1;
-                        break;
-                    }
-            }
+            else if (ends.contains(word))
+                starts.back() = -1;
         }
     }
     return starts.back();

@@ -44,6 +44,8 @@ struct Token {
     }
 };
 QList<Token> tokens(const QString& sql);
+// The word in upper case when it can be a keyword (2 to 13 characters, a letter first), else empty.
+QString keywordOf(const QString& sql, const Token& t);
 
 // Where the condition of the WHERE, ON or HAVING clause open at the end of the text starts (just
 // after its keyword), in the innermost select or parenthesis; -1 when no such clause is open there.

@@ -66,15 +66,18 @@ TFrmBuscaPadraoSQL::TFrmBuscaPadraoSQL(QWidget* AOwner, TPadraoPesquisa PadraoPe
       fPadrao(PadraoPesquisa),
       fCampos(std::make_unique<corvane::db::MemTable>()),
       fBase(std::make_unique<corvane::db::Query>(conexaoPadrao())),
-      fQuery(std::make_unique<corvane::db::Query>(conexaoPadrao()))
+      fQuery(std::make_unique<corvane::db::Query>(conexaoPadrao())),
+      fProxima(std::make_unique<corvane::db::Query>(conexaoPadrao()))
 {
     setObjectName(QStringLiteral("FrmBuscaPadraoSQL"));
     setWindowTitle(QStringLiteral("Localizar"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint
                    | Qt::WindowCloseButtonHint);
     resize(520, 334);
-    fQuery->setObjectName(QStringLiteral("qryConsulta"));
-    fQuery->setReadOnly(true);
+    for (corvane::db::Query* q : {fQuery.get(), fProxima.get()}) {
+        q->setObjectName(QStringLiteral("qryConsulta"));
+        q->setReadOnly(true);
+    }
     fCampos->setObjectName(QStringLiteral("tbCampoPesquisa"));
     fCampos->addField(QStringLiteral("COLUMN_NAME"), QMetaType::QString, 50);
     fCampos->addField(QStringLiteral("DESCCAMPO"), QMetaType::QString, 50);
@@ -152,7 +155,6 @@ TFrmBuscaPadraoSQL::TFrmBuscaPadraoSQL(QWidget* AOwner, TPadraoPesquisa PadraoPe
 
 TFrmBuscaPadraoSQL::~TFrmBuscaPadraoSQL()
 {
-    fQuery->disconnect(this);
     fModel->setDataset(nullptr);
 }
 
@@ -187,7 +189,6 @@ void TFrmBuscaPadraoSQL::restringeVendedor()
 
 void TFrmBuscaPadraoSQL::abreConsulta(const QString& coluna, const QString& texto, bool inicial)
 {
-    fQuery->close();
     const bool comFiltro = fBase->macros().contains(kFiltro);
     if (comFiltro)
         fBase->macro(kFiltro).setActive(false);
@@ -196,6 +197,10 @@ void TFrmBuscaPadraoSQL::abreConsulta(const QString& coluna, const QString& text
     QVariant valor;
     if (coluna.isEmpty()) {
         sql = fBase->expandedSql();
+        if (inicial && fPadrao == ppCliente && sql.startsWith(QLatin1StringView("SELECT ")))
+            // the first customers by the name index: the server would rather join from the sellers
+            // and sort every customer
+            sql.insert(7, QStringLiteral("STRAIGHT_JOIN "));
         if (inicial)
             sql = corvane::pesquisa::LimitaLinhas(sql, kLinhasIniciais);
     } else if (comFiltro) {
@@ -216,13 +221,18 @@ void TFrmBuscaPadraoSQL::abreConsulta(const QString& coluna, const QString& text
         sql = f.sql;
         valor = f.valor;
     }
-    fQuery->setSql(sql);
+    // The rows open in the second query, which then takes the grid's place in one reset: the grid
+    // keeps its columns instead of building them again from nothing.
+    fProxima->setSql(sql);
     corvane::db::Params& params = fBase->params();
     for (qsizetype i = 0; i < params.size(); ++i)
-        fQuery->param(params.at(i).name()).setValue(params.at(i).value());
+        fProxima->param(params.at(i).name()).setValue(params.at(i).value());
     if (!coluna.isEmpty())
-        fQuery->param(kParametroPesquisa).setValue(valor);
-    fQuery->open();
+        fProxima->param(kParametroPesquisa).setValue(valor);
+    fProxima->open();
+    fModel->setDataset(fProxima.get());
+    std::swap(fQuery, fProxima);
+    fProxima->close();
 }
 
 corvane::pesquisa::Comparacao TFrmBuscaPadraoSQL::criterioAtual() const
@@ -287,7 +297,7 @@ void TFrmBuscaPadraoSQL::restauraColunas()
         if (!c.caption.isEmpty())
             if (corvane::db::Field* f = fModel->fieldAt(i))
                 f->setDisplayLabel(c.caption);
-        if (c.largura >= 0)
+        if (c.largura >= 0 && header->sectionSize(i) != c.largura)
             header->resizeSection(i, c.largura);
     }
     emit fModel->headerDataChanged(Qt::Horizontal, 0, qMax(0, fModel->columnCount() - 1));
@@ -297,7 +307,6 @@ void TFrmBuscaPadraoSQL::Pesquisar()
 {
     try {
         salvaColunas();
-        fQuery->close();
         const QString texto = edPesquisa->text().toUpper();
         const bool busca = !texto.trimmed().isEmpty() && cbCampo->currentIndex() >= 0;
         abreConsulta(busca ? cbCampo->currentData().toString() : QString(), busca ? texto : QString(), false);

@@ -67,7 +67,8 @@ private:
     TPadraoPesquisa fPadrao;
     std::unique_ptr<corvane::db::MemTable> fCampos;
     std::unique_ptr<corvane::db::Query> fBase;  // the caller's SQL with its macros
-    std::unique_ptr<corvane::db::Query> fQuery; // what the grid shows
+    std::unique_ptr<corvane::db::Query> fQuery;   // what the grid shows
+    std::unique_ptr<corvane::db::Query> fProxima; // where the next search opens
     QList<CampoGrid> CamposGrid;                // up to 101 columns
     corvane::db::DatasetModel* fModel;
     QComboBox* cbCampo;
