@@ -30,6 +30,9 @@ int ReportRenderer::render(QPagedPaintDevice& device)
             throw ReportError(QStringLiteral("Report %1: dataset \"%2\" is closed").arg(m_layout.name, m_layout.dataset));
     }
     compile(device);
+    // Sub-details move the main cursor, which would post a pending edit.
+    if (m_main && m_main->editing() && !bandsOf(BandKind::SubDetail).empty())
+        throw ReportError(QStringLiteral("Report %1: dataset \"%2\" is being edited").arg(m_layout.name, m_layout.dataset));
     const int saved = m_main ? m_main->recNo() : 0;
     try {
         paginate();
@@ -313,9 +316,9 @@ QImage ReportRenderer::imageOf(const QVariant& value) const
         const QByteArray bytes = value.toByteArray();
         if (bytes.isEmpty())
             return {};
-        auto it = m_decoded.find(bytes.constData());
+        auto it = m_decoded.find(bytes); // a logo on every page is decoded once
         if (it == m_decoded.end())
-            it = m_decoded.insert(bytes.constData(), QImage::fromData(bytes));
+            it = m_decoded.insert(bytes, QImage::fromData(bytes));
         return *it;
     }
     default:

@@ -87,7 +87,7 @@ private:
     std::vector<int> m_groupEnd;  // last row of each open group
     bool m_pageHasRows = false;   // a row, group header or footer is on the page
     bool m_pageHasDetail = false; // a row is on the page
-    mutable QHash<const char*, QImage> m_decoded;
+    mutable QHash<QByteArray, QImage> m_decoded;
 };
 
 } // namespace corvane::report

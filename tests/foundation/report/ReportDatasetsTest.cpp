@@ -96,6 +96,14 @@ TEST(ReportDatasetsTest, DetailQueryUnderEachMasterRowAndImages)
                            QStringLiteral("Cliente: Cid"), QStringLiteral("Propriedade 1: Granja Sul, 0,75 ha")}));
     EXPECT_EQ(imageCount(file), 2); // the logo and the one photo
     EXPECT_EQ(clientes.recNo(), 1);  // the master's cursor is back where it was
+
+    // Moving the cursor would post a pending edit: the report refuses instead.
+    clientes.edit();
+    clientes.field(QStringLiteral("NOMECLI")).setValue(QStringLiteral("Ana Maria"));
+    EXPECT_THROW(report.renderPdf(file), corvane::report::ReportError);
+    EXPECT_TRUE(clientes.editing());
+    clientes.cancel();
+    EXPECT_EQ(database.scalar(QStringLiteral("SELECT NOMECLI FROM R_CLI WHERE CODCLI = 1")).toString(), QStringLiteral("Ana"));
 }
 
 } // namespace
