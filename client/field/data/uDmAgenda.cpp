@@ -32,6 +32,7 @@ TdmAgenda* CriaDmAgenda(QObject* AOwner)
 namespace {
 
 const QString kData = QStringLiteral("yyyy-MM-dd");
+const QString kFiltroVendedor = QStringLiteral(" AND A.CODVENDEDOR = :FILTRO_VENDEDOR ");
 
 // A filter value that selects something: a number above 0.
 QVariant filtroCodigo(const QVariant& v)
@@ -265,8 +266,12 @@ void TdmAgenda::preparaConsultaAgenda()
     qConsultaAgenda->afterOpen += [this](Dataset&) {
         const corvane::db::Macro* vendedor = qConsultaAgenda->macros().find(QStringLiteral("ANDVENDEDOR"));
         QVariant codVendedor;
-        if (vendedor && vendedor->active() && !qConsultaAgenda->isEmpty())
-            codVendedor = qConsultaAgenda->field(QStringLiteral("CODVENDEDOR")).value();
+        if (vendedor && vendedor->active()) {
+            if (vendedor->value() == kFiltroVendedor && !fVendedorConsulta.isNull())
+                codVendedor = fVendedorConsulta; // the list may be empty, the seller is known
+            else if (!qConsultaAgenda->isEmpty())
+                codVendedor = qConsultaAgenda->field(QStringLiteral("CODVENDEDOR")).value();
+        }
         qContadorVendedor->close();
         qContadorVendedor->param(QStringLiteral("DATAI")).setValue(qConsultaAgenda->param(QStringLiteral("DATAI")).value());
         qContadorVendedor->param(QStringLiteral("DATAF")).setValue(qConsultaAgenda->param(QStringLiteral("DATAF")).value());
@@ -351,6 +356,15 @@ QDate TdmAgenda::InicioJanelaCalendario(int mes, int ano)
 QDate TdmAgenda::FimJanelaCalendario(int mes, int ano)
 {
     return QDate(ano, mes, 1).addMonths(2).addDays(-1);
+}
+
+void TdmAgenda::DefineVendedorConsultaAgenda(const QVariant& CodVendedor)
+{
+    fVendedorConsulta = filtroCodigo(CodVendedor);
+    corvane::db::Macro& macro = qConsultaAgenda->macro(QStringLiteral("ANDVENDEDOR"));
+    macro.setValue(kFiltroVendedor);
+    macro.setActive(!fVendedorConsulta.isNull());
+    qConsultaAgenda->param(QStringLiteral("FILTRO_VENDEDOR")).setValue(fVendedorConsulta);
 }
 
 void TdmAgenda::CarregarCalendario(int p_Mes, int p_Ano, const QVariant& p_Ccliente, const QVariant& p_Vendedor)

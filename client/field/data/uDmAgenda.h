@@ -35,6 +35,9 @@ public:
     // window crosses the year's ends); a customer or seller that is null, invalid or not above 0
     // means all.
     void CarregarCalendario(int p_Mes, int p_Ano, const QVariant& p_Ccliente = {}, const QVariant& p_Vendedor = {});
+    // The period list's seller filter (ANDVENDEDOR): a seller above 0 keeps only its visits and its
+    // counters, even when the list comes back empty; anything else lists every seller.
+    void DefineVendedorConsultaAgenda(const QVariant& CodVendedor);
     // The first and last day that CarregarCalendario loads for a month.
     static QDate InicioJanelaCalendario(int mes, int ano);
     static QDate FimJanelaCalendario(int mes, int ano);
@@ -103,6 +106,7 @@ private:
 
     QSqlDatabase fConexao;
     qint64 fCodHistorico = 0;
+    QVariant fVendedorConsulta; // the seller DefineVendedorConsultaAgenda set
 };
 
 extern TdmAgenda* dmAgenda;

@@ -301,6 +301,27 @@ TEST_F(AgendaTest, ListaDoPeriodoEContadores)
     EXPECT_EQ(c.param("CODVENDEDOR").value().toInt(), 2);
     EXPECT_EQ(c.field("CONTCLI").asInt(), 1);
     EXPECT_EQ(c.field("CONTHISTBAIXA0").asInt(), 1);
+    // an empty list of a chosen seller still counts that seller's customers
+    q.close();
+    agenda->DefineVendedorConsultaAgenda(1);
+    q.param("DATAI").setValue("2024-08-01");
+    q.param("DATAF").setValue("2024-08-31");
+    q.open();
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_EQ(c.param("CODVENDEDOR").value().toInt(), 1);
+    EXPECT_EQ(c.field("CONTCLI").asInt(), 1);
+    q.close();
+    agenda->DefineVendedorConsultaAgenda(QVariant());
+    q.param("DATAI").setValue("2024-06-01");
+    q.param("DATAF").setValue("2024-06-30");
+    q.open();
+    EXPECT_EQ(chaves(q), (QList<qint64>{1, 2, 3}));
+    EXPECT_TRUE(c.param("CODVENDEDOR").isNull());
+    agenda->DefineVendedorConsultaAgenda(2);
+    q.close();
+    q.open();
+    EXPECT_EQ(chaves(q), (QList<qint64>{3}));
+
     Query& s = *agenda->qClienteStatus;
     ASSERT_TRUE(s.active());
     ASSERT_EQ(s.recordCount(), 1);
