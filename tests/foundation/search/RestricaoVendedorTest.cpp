@@ -1,9 +1,9 @@
 #include "SearchFixture.h"
+#include "support/VendedoresFixture.h"
 
 #include "BuscaPadraoSQL.h"
 #include "FuncoesQuery.h"
 #include "Query.h"
-#include "VarGlobais.h"
 #include "fFramePesquisaDataSet.h"
 
 #include <QComboBox>
@@ -13,39 +13,21 @@
 
 namespace {
 
-// Customers of two sellers: 10 (user 2) and 20 (user 3); user 1 is an administrator.
-class RestricaoTest : public DialogTest {
+// Customers of sellers 10 (user 2) and 20 (user 3); user 1 is an administrator.
+class RestricaoTest : public ComVendedores<DialogTest> {
 protected:
     void SetUp() override
     {
-        DialogTest::SetUp();
+        ComVendedores::SetUp();
         if (HasFatalFailure())
             return;
-        codUsuario = gCodUsuario;
-        administrador = gAdministrador;
-        exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, ADMINISTRADOR) VALUES (1, 'ADM', 1), (2, 'ANA', 0), "
-             "(3, 'BETO', 0) ON DUPLICATE KEY UPDATE NOMEUSU = VALUES(NOMEUSU), ADMINISTRADOR = VALUES(ADMINISTRADOR)");
-        exec("INSERT INTO TABVENDEDORES (CODVENDEDOR, NOMEVENDEDOR, ATIVO) VALUES (10, 'Vendedor 10', 'S'), "
-             "(20, 'Vendedor 20', 'S')");
-        exec("INSERT INTO TABUSUVINC (CODUSU, CODVENDEDOR) VALUES (2, 10), (3, 20)");
         exec("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (1, 'Passo Fundo', 'RS'), (2, 'Cruz Alta', 'RS')");
         exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI, CODCIDADE, CODVENDEDOR, ATIVO) VALUES "
              "(1, 'Ana Souza', 1, 10, 'S'), (2, 'Ana Lima', 2, 20, 'S'), (3, 'Bruno Souza', 1, 10, 'S'), "
              "(4, 'Carla Souza', 2, 20, 'N'), (5, 'Davi Lima', 2, 10, 'N')");
     }
 
-    void TearDown() override
-    {
-        gCodUsuario = codUsuario;
-        gAdministrador = administrador;
-        DialogTest::TearDown();
-    }
-
-    static void entra(int usuario)
-    {
-        gCodUsuario = usuario;
-        gAdministrador = usuario == 1;
-    }
+    static void entra(int usuario) { ComVendedores::entra(usuario, usuario == 1); }
 
     static QList<int> clientes(corvane::db::Dataset& ds) { return codigos(ds, "CODCLI"); }
 
@@ -57,10 +39,6 @@ protected:
         QTest::keyClicks(edt, texto);
         QTest::keyClick(edt, Qt::Key_Return);
     }
-
-private:
-    int codUsuario = 0;
-    bool administrador = false;
 };
 
 // Each way a condition is added with " AND " after a caller's WHERE that holds an OR.
