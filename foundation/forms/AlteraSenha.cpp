@@ -2,6 +2,7 @@
 
 #include "FuncoesMensagem.h"
 #include "Login.h"
+#include "UsuarioAutenticacao.h"
 #include "VarGlobais.h"
 #include "Query.h"
 #include "uDMConexoes.h"
@@ -23,7 +24,8 @@ TFrmAlteraSenha::TFrmAlteraSenha(QWidget* parent, TdmConexoes* conexoes)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowCloseButtonHint)
 {
-    TdmConexoes* dm = conexoes ? conexoes : dmConexoes;
+    fConexoes = conexoes ? conexoes : dmConexoes;
+    TdmConexoes* dm = fConexoes;
     if (!dm)
         throw std::logic_error("TFrmAlteraSenha needs the connection module");
     setObjectName("FrmAlteraSenha");
@@ -74,9 +76,8 @@ TFrmAlteraSenha::TFrmAlteraSenha(QWidget* parent, TdmConexoes* conexoes)
 
     qrUsuario = new corvane::db::Query(dm->MyConnection1(), this);
     qrUsuario->setObjectName("qrUsuario");
-    qrUsuario->setSql(QStringLiteral("SELECT CODUSU, NOMEUSU, SENHA FROM TABUSUARIO\nWHERE CODUSU = :CODUSU"));
-    qrUsuario->setUpdateTable(QStringLiteral("TABUSUARIO"));
-    qrUsuario->setKeyFields(QStringLiteral("CODUSU"));
+    qrUsuario->setReadOnly(true);
+    qrUsuario->setSql(QStringLiteral("SELECT CODUSU, NOMEUSU FROM TABUSUARIO\nWHERE CODUSU = :CODUSU"));
 
     FormCreate();
 }
@@ -101,25 +102,17 @@ QString TFrmAlteraSenha::Password(const QString& Senha)
 
 bool TFrmAlteraSenha::AlteraSenha()
 {
-    // a salted digest is verified, never compared as text
-    if (qrUsuario->isEmpty() || !TdmConexoes::VerificaPassword(EdtSenha->text(), qrUsuario->field("SENHA").asString())) {
-        Aviso(QStringLiteral("Senha atual não confere"));
-        return false;
-    }
-    if (edtNovaSenha->text() != edtConfNovaSenha->text()) {
-        Aviso(QStringLiteral("Novas senhas não conferem"));
+    const QSqlDatabase conexao = fConexoes->MyConnection1();
+    const int codUsu = qrUsuario->isEmpty() ? 0 : qrUsuario->field("CODUSU").asInt();
+    const TMotivoRecusa motivo = UsuarioAutenticacao::VerificaAlteracaoSenha(
+        conexao, codUsu, EdtSenha->text(), edtNovaSenha->text(), edtConfNovaSenha->text());
+    if (motivo != TMotivoRecusa::Nenhum) {
+        Aviso(TextoRecusa(motivo));
         return false;
     }
     if (!Confirma(QStringLiteral("Confirma alteração de senha?")))
         return false;
-    qrUsuario->edit();
-    qrUsuario->field("SENHA").setValue(Password(edtNovaSenha->text()));
-    try {
-        qrUsuario->post();
-    } catch (...) {
-        qrUsuario->cancel();
-        throw;
-    }
+    UsuarioAutenticacao::GravaSenha(conexao, codUsu, edtNovaSenha->text());
     Informa(QStringLiteral("Senha alterada com sucesso"));
     return true;
 }

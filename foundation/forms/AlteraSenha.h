@@ -40,6 +40,8 @@ protected:
 
 private:
     void FormCreate();
+
+    TdmConexoes* fConexoes;
 };
 
 // The open password change, if any.

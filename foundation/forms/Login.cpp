@@ -3,7 +3,6 @@
 #include "ConfiguracaoIni.h"
 #include "FuncoesMensagem.h"
 #include "VarGlobais.h"
-#include "Query.h"
 #include "uDMConexoes.h"
 
 #include <QApplication>
@@ -17,6 +16,7 @@
 #include <QProxyStyle>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 #include <QValidator>
 
 #include <stdexcept>
@@ -122,20 +122,13 @@ TFrmLogin::TFrmLogin(QWidget* parent, TdmConexoes* conexoes)
     setTabOrder(cmbEmpresa, btLogin);
     setTabOrder(btLogin, btFechar);
 
-    qryUsuario = new corvane::db::Query(fConexoes->MyConnection1(), this);
-    qryUsuario->setObjectName("qryUsuario");
-    qryUsuario->setReadOnly(true);
-    // the program verifies the digest: the password never goes to the server
-    qryUsuario->setSql(QStringLiteral("SELECT U.CODUSU, U.NOMEUSU, U.SENHA, U.ADMINISTRADOR, U.ATIVO FROM TABUSUARIO U\n"
-                                      "WHERE U.NOMEUSU = :NOMEUSU"));
-    qryUsuEmp = new corvane::db::Query(fConexoes->MyConnection1(), this);
-    qryUsuEmp->setObjectName("qryUsuEmp");
-    qryUsuEmp->setReadOnly(true);
-    qryUsuEmp->setSql(QStringLiteral("SELECT DISTINCT E.CODEMP, E.NOME_FANTASIA FROM EMPRESA E\n"
-                                     "INNER JOIN TABUSUEMP UE ON UE.CODEMP = E.CODEMP\n"
-                                     "INNER JOIN TABUSUARIO U ON U.CODUSU = UE.CODUSU\n"
-                                     "WHERE U.CODUSU = :CODUSU\n"
-                                     "ORDER BY E.CODEMP"));
+    // the companies are offered once the user is known, without leaving the password edit
+    fPausa = new QTimer(this);
+    fPausa->setSingleShot(true);
+    fPausa->setInterval(400);
+    connect(fPausa, &QTimer::timeout, this, &TFrmLogin::consultaAoPausar);
+    connect(EdtUsuario, &QLineEdit::textEdited, fPausa, qOverload<>(&QTimer::start));
+    connect(EdtSenha, &QLineEdit::textEdited, fPausa, qOverload<>(&QTimer::start));
 
     connect(btLogin, &QPushButton::clicked, this, &TFrmLogin::btLoginClick);
     connect(btFechar, &QPushButton::clicked, this, &TFrmLogin::btFecharClick);
@@ -215,51 +208,50 @@ bool TFrmLogin::eventFilter(QObject* watched, QEvent* event)
 
 void TFrmLogin::EdtSenhaExit()
 {
+    fPausa->stop();
     fConsultado = true;
     fUsuarioConsultado = EdtUsuario->text();
     fSenhaConsultada = EdtSenha->text();
-    fEncontrado = false;
-    fCodUsu = 0;
-    fNomeUsu.clear();
-    fAdministrador = false;
-
-    qryUsuario->close();
-    qryUsuario->param("NOMEUSU").setValue(fUsuarioConsultado);
-    qryUsuario->open();
-    for (qryUsuario->first(); !qryUsuario->eof(); qryUsuario->next()) {
-        if (qryUsuario->field("ATIVO").asString() != QLatin1String("S"))
-            continue;
-        if (!TdmConexoes::VerificaPassword(fSenhaConsultada, qryUsuario->field("SENHA").asString()))
-            continue;
-        fEncontrado = true;
-        fCodUsu = qryUsuario->field("CODUSU").asLongLong();
-        fNomeUsu = qryUsuario->field("NOMEUSU").asString();
-        fAdministrador = qryUsuario->field("ADMINISTRADOR").asInt() == 1;
-        break;
-    }
+    fResultado = {};
+    fResultado = UsuarioAutenticacao::Autentica(fConexoes->MyConnection1(), fUsuarioConsultado, fSenhaConsultada,
+                                                fApenasAdmin);
     qryUsuarioAfterOpen();
+}
+
+void TFrmLogin::consultaAoPausar()
+{
+    if (fEncerrado || !isVisible() || EdtUsuario->text().isEmpty())
+        return;
+    if (fConsultado && EdtUsuario->text() == fUsuarioConsultado && EdtSenha->text() == fSenhaConsultada)
+        return;
+    try {
+        EdtSenhaExit();
+    } catch (const std::exception& e) {
+        // the Login button reports it; a pause in typing only writes the log
+        MostraErroProcesso(kTela, "EdtSenhaExit", QString::fromUtf8(e.what()), true);
+    }
 }
 
 void TFrmLogin::qryUsuarioAfterOpen()
 {
     if (!fValidarEmpresa)
         return;
-    abreEmpresas(fEncontrado ? fCodUsu : 0);
-    carregaEmpresas(0, true);
+    const int escolhida = cmbEmpresa->currentIndex() >= 0 ? cmbEmpresa->currentData().toInt() : 0;
+    abreEmpresas(fResultado ? fResultado.Usuario->CodUsu : 0);
+    carregaEmpresas(escolhida, true);
 }
 
-void TFrmLogin::abreEmpresas(qint64 codUsu)
+void TFrmLogin::abreEmpresas(int codUsu)
 {
-    qryUsuEmp->close();
-    qryUsuEmp->param("CODUSU").setValue(codUsu);
-    qryUsuEmp->open();
+    fEmpresas = codUsu > 0 ? UsuarioAutenticacao::EmpresasDoUsuario(fConexoes->MyConnection1(), codUsu)
+                           : QList<TEmpresaUsuario>{};
 }
 
 void TFrmLogin::carregaEmpresas(int codigo, bool primeira)
 {
     cmbEmpresa->clear();
-    for (qryUsuEmp->first(); !qryUsuEmp->eof(); qryUsuEmp->next())
-        cmbEmpresa->addItem(qryUsuEmp->field("NOME_FANTASIA").asString(), qryUsuEmp->field("CODEMP").asInt());
+    for (const TEmpresaUsuario& e : std::as_const(fEmpresas))
+        cmbEmpresa->addItem(e.NomeFantasia, e.CodEmp);
     const int indice = cmbEmpresa->findData(codigo);
     cmbEmpresa->setCurrentIndex(indice >= 0 ? indice : (primeira && cmbEmpresa->count() > 0 ? 0 : -1));
 }
@@ -267,45 +259,40 @@ void TFrmLogin::carregaEmpresas(int codigo, bool primeira)
 int TFrmLogin::ValidaLogin()
 {
     if (EdtUsuario->text().isEmpty()) {
-        Aviso(QStringLiteral("Nome de usuário não preenchido"));
+        Aviso(TextoRecusa(TMotivoRecusa::NomeVazio));
         return Rejected;
     }
     if (!fConsultado || EdtUsuario->text() != fUsuarioConsultado || EdtSenha->text() != fSenhaConsultada)
         EdtSenhaExit();
-
-    const QString invalido = QStringLiteral("Login inválido ou acesso não permitido");
-    if (fApenasAdmin && !(fEncontrado && fAdministrador)) {
-        Aviso(invalido);
+    if (!fResultado) {
+        Aviso(fResultado.Mensagem());
         return Rejected;
     }
-    if (!fEncontrado) {
-        Aviso(invalido);
-        return Rejected;
-    }
+    const TUsuarioAutenticado& usuario = *fResultado.Usuario;
 
-    int codEmp = 0;
+    int codEmp = gCodEmpresa;
     if (fValidarEmpresa) {
         const int escolhida = cmbEmpresa->currentIndex() >= 0 ? cmbEmpresa->currentData().toInt() : 0;
-        abreEmpresas(fCodUsu);
+        abreEmpresas(usuario.CodUsu);
         carregaEmpresas(escolhida, false);
-        if (qryUsuEmp->isEmpty()) {
-            Aviso(QStringLiteral("Usuário não possui empresa vinculada. Login não permitido."));
+        codEmp = cmbEmpresa->currentIndex() >= 0 ? cmbEmpresa->currentData().toInt() : 0;
+        const TMotivoRecusa motivo = UsuarioAutenticacao::VerificaEmpresa(fEmpresas, codEmp);
+        if (motivo == TMotivoRecusa::SemEmpresa) {
+            Aviso(TextoRecusa(motivo));
             fEncerrado = true;
-            fConexoes->EncerrarConexoes();
+            if (!fTrocaDeUsuario)
+                fConexoes->EncerrarConexoes();
             return SemEmpresa;
         }
-        codEmp = cmbEmpresa->currentIndex() >= 0 ? cmbEmpresa->currentData().toInt() : 0;
-        if (codEmp <= 0) {
-            Aviso(QStringLiteral("Empresa não selecionada"));
+        if (motivo != TMotivoRecusa::Nenhum) {
+            Aviso(TextoRecusa(motivo));
             return Rejected;
         }
     }
 
-    gCodUsuario = int(fCodUsu);
-    gNomeUsuario = fNomeUsu;
-    gAdministrador = fAdministrador;
-    if (fValidarEmpresa)
-        gCodEmpresa = codEmp;
+    fSessao = TSessaoUsuario::De(usuario, codEmp);
+    if (!fTrocaDeUsuario)
+        fSessao.Aplica();
     return Accepted;
 }
 

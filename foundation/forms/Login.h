@@ -1,25 +1,30 @@
 #pragma once
 
+#include "UsuarioAutenticacao.h"
+
 #include <QDialog>
+#include <QList>
 #include <QString>
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QTimer;
 class TdmConexoes;
-
-namespace corvane::db {
-class Query;
-}
 
 // Masks a password edit with "*".
 void MascaraSenha(QLineEdit* edit);
 
 // The login form of the main client, the stock module and the offline configurator. Shown modally;
 // Accepted: gCodUsuario, gNomeUsuario, gAdministrador and, with ValidarEmpresa, gCodEmpresa hold the
-// user. SemEmpresa: the user has no linked company; the form has warned and closed the connections,
-// and the caller ends the program without any further message. Any other result: no login.
+// user (Sessao() too). SemEmpresa: the user has no linked company; the form has warned and closed the
+// connections, and the caller ends the program without any further message. Any other result: no
+// login. The rules are UsuarioAutenticacao's; the companies are offered as soon as the typed name and
+// password verify.
+//
+// TrocaDeUsuario: the login of a user switch leaves the run variables and the connections as they
+// are; the caller applies Sessao() when everything else of the switch has worked.
 class TFrmLogin : public QDialog {
     Q_OBJECT
     Q_PROPERTY(bool ValidarEmpresa READ ValidarEmpresa WRITE setValidarEmpresa)
@@ -38,6 +43,8 @@ public:
     void setNomeModulo(const QString& v) { fNomeModulo = v; }
     bool ApenasAdmin() const { return fApenasAdmin; }
     void setApenasAdmin(bool v) { fApenasAdmin = v; }
+    bool TrocaDeUsuario() const { return fTrocaDeUsuario; }
+    void setTrocaDeUsuario(bool v) { fTrocaDeUsuario = v; }
     // The ini that receives the version (default: "Corvane.ini" beside the program).
     QString ArquivoIniVersao() const { return fArquivoIni; }
     void setArquivoIniVersao(const QString& caminho) { fArquivoIni = caminho; }
@@ -49,7 +56,9 @@ public:
     void EdtSenhaExit();
     void qryUsuarioAfterOpen();
     // Whether the last lookup found a user.
-    bool UsuarioEncontrado() const { return fEncontrado; }
+    bool UsuarioEncontrado() const { return fResultado.Usuario.has_value(); }
+    // The user and company of an accepted login.
+    const TSessaoUsuario& Sessao() const { return fSessao; }
 
     // The checks of the Login button: Accepted (the globals are set), SemEmpresa, or Rejected when a
     // warning refused the login and the form stays open.
@@ -67,8 +76,6 @@ public:
     QPushButton* btLogin;
     QPushButton* btFechar;
     QLabel* lbVersao;
-    corvane::db::Query* qryUsuario;
-    corvane::db::Query* qryUsuEmp;
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -79,15 +86,18 @@ private:
     void FormCreate();
     void FormShow();
     void AjustaLayoutLogin();
-    // Fills cmbEmpresa from qryUsuEmp; keeps the company of codigo selected when it is still offered,
+    // Fills cmbEmpresa from fEmpresas; keeps the company of codigo selected when it is still offered,
     // otherwise the first one (primeira) or none.
     void carregaEmpresas(int codigo, bool primeira);
-    void abreEmpresas(qint64 codUsu);
+    void abreEmpresas(int codUsu);
+    // A pause in typing: looks the user up when the edits changed since the last lookup.
+    void consultaAoPausar();
 
     TdmConexoes* fConexoes;
     bool fValidarEmpresa = false;
     QString fNomeModulo;
     bool fApenasAdmin = false;
+    bool fTrocaDeUsuario = false;
     QString fArquivoIni;
     bool fLayoutAjustado = false;
     bool fEncerrado = false;
@@ -96,8 +106,8 @@ private:
     bool fConsultado = false;
     QString fUsuarioConsultado;
     QString fSenhaConsultada;
-    bool fEncontrado = false;
-    qint64 fCodUsu = 0;
-    QString fNomeUsu;
-    bool fAdministrador = false;
+    TResultadoAutenticacao fResultado;
+    QList<TEmpresaUsuario> fEmpresas;
+    TSessaoUsuario fSessao;
+    QTimer* fPausa;
 };
