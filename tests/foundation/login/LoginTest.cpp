@@ -159,6 +159,49 @@ TEST_F(FrmLoginTest, LeavingThePasswordOffersTheUsersCompanies)
     EXPECT_EQ(cmb->count(), 0);
 }
 
+TEST_F(FrmLoginTest, CompaniesAreOfferedWhileThePasswordEditStillHasTheFocus)
+{
+    auto form = mostra(true);
+    digita(form.get(), "EdtUsuario", "ana");
+    QLineEdit* senha = controle<QLineEdit>(form.get(), "EdtSenha");
+    senha->setFocus(Qt::TabFocusReason);
+    digita(form.get(), "EdtSenha", Senha);
+    auto* cmb = controle<QComboBox>(form.get(), "cmbEmpresa");
+    QTRY_COMPARE_WITH_TIMEOUT(cmb->count(), 2, 10000);
+    EXPECT_TRUE(senha->hasFocus());
+    EXPECT_EQ(cmb->currentData().toInt(), 10);
+
+    // the choice stays while the same user is looked up again; a wrong password offers nothing
+    cmb->setCurrentIndex(1);
+    digita(form.get(), "EdtSenha", Senha);
+    QTest::qWait(600);
+    EXPECT_EQ(cmb->currentData().toInt(), 20);
+    digita(form.get(), "EdtSenha", "errad");
+    QTRY_COMPARE_WITH_TIMEOUT(cmb->count(), 0, 10000);
+    EXPECT_TRUE(mensagens.records().isEmpty());
+}
+
+TEST_F(FrmLoginTest, SwitchLoginLeavesTheRunVariablesAndTheConnectionsAlone)
+{
+    struct Caso { const char* usuario; int resultado; };
+    for (const Caso& c : {Caso{"ana", QDialog::Accepted}, Caso{"caio", TFrmLogin::SemEmpresa}}) {
+        auto form = mostra(true);
+        form->setTrocaDeUsuario(true);
+        digita(form.get(), "EdtUsuario", c.usuario);
+        digita(form.get(), "EdtSenha", Senha);
+        QTest::mouseClick(controle<QPushButton>(form.get(), "btLogin"), Qt::LeftButton);
+        EXPECT_EQ(form->result(), c.resultado) << c.usuario;
+        EXPECT_EQ(gCodUsuario, -1) << c.usuario;
+        EXPECT_EQ(gCodEmpresa, -7) << c.usuario;
+        EXPECT_TRUE(conexoes->MyConnection1().isOpen()) << c.usuario;
+        if (c.resultado == QDialog::Accepted) {
+            EXPECT_EQ(form->Sessao().CodUsu, 1);
+            EXPECT_EQ(form->Sessao().NomeUsu, "ANA");
+            EXPECT_EQ(form->Sessao().CodEmp, 10);
+        }
+    }
+}
+
 TEST_F(FrmLoginTest, EnterInThePasswordWithoutCompanyWarnsOnceAndCloses)
 {
     auto form = mostra(true);
