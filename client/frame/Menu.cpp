@@ -2,6 +2,7 @@
 
 #include "FuncoesMensagem.h"
 #include "Login.h"
+#include "UsuarioAutenticacao.h"
 #include "VarGlobais.h"
 #include "Query.h"
 #include "dmConsGerais.h"
@@ -100,10 +101,14 @@ TFrmMenu::TFrmMenu(QWidget* parent)
 
 TFrmMenu::~TFrmMenu()
 {
-    // the windows opened once that belong to the application go with the main form
+    // the windows go before the shared data modules they read
     for (const QPointer<QWidget>& janela : std::as_const(fJanelas))
-        if (janela && !janela->parent())
-            delete janela.data();
+        delete janela.data();
+    fJanelas.clear();
+    for (QWidget* janela : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (janela->isWindow())
+            delete janela;
+    delete fConsultasGerais.data(); // clears dmConsultasGerais
     if (FrmMenu == this)
         FrmMenu = nullptr;
 }
@@ -111,6 +116,13 @@ TFrmMenu::~TFrmMenu()
 void TFrmMenu::FormCreate()
 {
     setWindowTitle(TituloAplicacao());
+    CriaModulosCompartilhados();
+    CarregaCondicoesPesquisa();
+    CarregaOpcoesPesquisa();
+    CarregaPotenciaisCompra();
+    CarregaTemperaturas();
+    CarregaTiposCliente();
+    CarregaFormasAquisicao();
     dmConexoes->CriaEncerraSessao(kModulo, 0);
     if (!gAdministrador)
         VerificaDireitosUsuario(gCodUsuario);
@@ -120,6 +132,20 @@ void TFrmMenu::FormCreate()
     stbDatabase->setText(QStringLiteral("Database: ") + dmConexoes->MyConnection1().databaseName());
     Acao("actTrocarUsuario")->setEnabled(true);
     AplicaRegraSegmento();
+    gControlaEstoque = verdadeiro(dmConexoes->DefineConfiguracao(Configuracoes::CONTROLAESTOQUE));
+}
+
+// The data modules that the main form's screens share, in their order. The look-ups first; the
+// customer module (dmPrincipal) is the start-up's, the protocols' and the agenda's come after the
+// main form (see ExecutaCorvane).
+void TFrmMenu::CriaModulosCompartilhados()
+{
+    if (!dmConsultasGerais) {
+        dmConsultasGerais = new TdmConsultasGerais(this); // opens its lists for the logged user
+        fConsultasGerais = dmConsultasGerais;
+    } else {
+        dmConsultasGerais->ReabreParaUsuario();
+    }
 }
 
 // ---- building ----
@@ -270,7 +296,7 @@ void TFrmMenu::criaBarraStatus()
     stbUsuario = painel("stbUsuario", true);
     stbHost = painel("stbHost", true);
     stbDatabase = painel("stbDatabase", true);
-    painel("stbPainel4", false);
+    stbEmpresa = painel("stbEmpresa", true);
     painel("stbPainel5", false);
     // no keyboard-state panel: lock keys cannot be read portably (headless, Wayland)
 }
@@ -285,7 +311,7 @@ QAction* TFrmMenu::Acao(const QString& nome) const
 
 // ---- rights and restrictions ----
 
-void TFrmMenu::VerificaDireitosUsuario(int CodUsu)
+QSet<int> TFrmMenu::leDireitos(int CodUsu)
 {
     QDireitoAcesso->close();
     QDireitoAcesso->setDatabase(dmConexoes->ZcTerravel());
@@ -295,7 +321,11 @@ void TFrmMenu::VerificaDireitosUsuario(int CodUsu)
     for (QDireitoAcesso->first(); !QDireitoAcesso->eof(); QDireitoAcesso->next())
         direitos.insert(QDireitoAcesso->field("CODLIB").asInt());
     QDireitoAcesso->close();
+    return direitos;
+}
 
+void TFrmMenu::aplicaDireitos(const QSet<int>& direitos)
+{
     const auto concedido = [&direitos](int codigo) { return gAdministrador || direitos.contains(codigo); };
     for (QAction* acao : std::as_const(fAcoes))
         acao->setEnabled(disponivel(*fEntradas.value(acao->objectName())) && concedido(TagDe(acao)));
@@ -305,9 +335,18 @@ void TFrmMenu::VerificaDireitosUsuario(int CodUsu)
         botao->setEnabled(entrada->Rotina && (entrada->Direito == 0 || concedido(entrada->Direito)));
 }
 
+void TFrmMenu::VerificaDireitosUsuario(int CodUsu)
+{
+    aplicaDireitos(leDireitos(CodUsu));
+}
+
 void TFrmMenu::DesabilitaItensOffline()
 {
-    const bool oculta = dmConexoes->UtilizandoModuloOffline() && dmConexoes->CodTerminal() != 1;
+    aplicaOffline(dmConexoes->UtilizandoModuloOffline() && dmConexoes->CodTerminal() != 1);
+}
+
+void TFrmMenu::aplicaOffline(bool oculta)
+{
     fMenus.value("Operacional1")->menuAction()->setVisible(!oculta);
     Acao("actMetaVenda")->setVisible(!oculta);
     QAction* administrador = fItensProprios.value("Administrador1");
@@ -315,15 +354,33 @@ void TFrmMenu::DesabilitaItensOffline()
     sincronizaItem(administrador);
 }
 
+TFrmMenu::TEstadoUsuario TFrmMenu::leEstado(int CodUsu, int CodEmp)
+{
+    TEstadoUsuario estado;
+    estado.Direitos = leDireitos(CodUsu);
+    estado.OcultaOffline = dmConexoes->UtilizandoModuloOffline() && dmConexoes->CodTerminal() != 1;
+    Query empresa(dmConexoes->MyConnection1());
+    empresa.setSql(QStringLiteral("SELECT SEGMENTO, NOME_FANTASIA FROM EMPRESA WHERE CODEMP = :CODEMP"));
+    empresa.param("CODEMP").setValue(CodEmp);
+    empresa.open();
+    if (!empresa.isEmpty()) {
+        estado.Implementos = empresa.field("SEGMENTO").asInt() == 3;
+        estado.Empresa = empresa.field("NOME_FANTASIA").asString();
+    }
+    return estado;
+}
+
 void TFrmMenu::AplicaRegraSegmento()
 {
-    Query empresa(dmConexoes->MyConnection1());
-    empresa.setSql(QStringLiteral("SELECT SEGMENTO FROM EMPRESA WHERE CODEMP = :CODEMP"));
-    empresa.param("CODEMP").setValue(gCodEmpresa);
-    empresa.open();
-    const bool implementos = !empresa.isEmpty() && empresa.field("SEGMENTO").asInt() == 3;
+    const TEstadoUsuario estado = leEstado(gCodUsuario, gCodEmpresa);
+    aplicaEmpresa(estado.Implementos, estado.Empresa);
+}
+
+void TFrmMenu::aplicaEmpresa(bool implementos, const QString& empresa)
+{
     Acao("actOpenCultura")->setVisible(implementos);
     Acao("actOpenPropriedades")->setVisible(implementos);
+    stbEmpresa->setText(QStringLiteral("Empresa: ") + empresa);
 }
 
 // ---- actions ----
@@ -408,53 +465,79 @@ bool TFrmMenu::fechaJanelasDoUsuario()
     return true;
 }
 
+void TFrmMenu::etapa(const QString& nome)
+{
+    if (AntesDaEtapaDaTroca)
+        AntesDaEtapaDaTroca(nome);
+}
+
 void TFrmMenu::actTrocarUsuarioExecute()
 {
-    const int codAnterior = gCodUsuario;
-    const QString nomeAnterior = gNomeUsuario;
-    const bool adminAnterior = gAdministrador;
-    const int empresaAnterior = gCodEmpresa;
-    const auto restaura = [&] {
-        gCodUsuario = codAnterior;
-        gNomeUsuario = nomeAnterior;
-        gAdministrador = adminAnterior;
-        gCodEmpresa = empresaAnterior;
-    };
-
-    int resultado = QDialog::Rejected;
+    const TSessaoUsuario anterior = TSessaoUsuario::Atual();
+    TSessaoUsuario nova;
     {
         TFrmLogin FrmLogin(this);
         FrmLogin.setValidarEmpresa(true);
+        FrmLogin.setTrocaDeUsuario(true); // nothing changes until the switch has worked
         FrmLogin.setArquivoIniVersao(ArquivoIniVersao);
-        resultado = FrmLogin.exec();
+        // a user without a company is refused and the previous user goes on
+        if (FrmLogin.exec() != QDialog::Accepted)
+            return;
+        nova = FrmLogin.Sessao();
     }
-    if (resultado == TFrmLogin::SemEmpresa) {
-        // the login closed the connections for a user without a company: the previous user goes on
-        restaura();
-        dmConexoes->ConectarBD(true);
+    if (!fechaJanelasDoUsuario())
         return;
-    }
-    if (resultado != QDialog::Accepted)
-        return;
-    if (!fechaJanelasDoUsuario()) {
-        restaura();
-        return;
-    }
 
+    // everything that follows the new user is read before any of it shows
     const qint64 sessaoAnterior = dmConexoes->idSessao();
-    if (sessaoAnterior != 0)
-        dmConexoes->CriaEncerraSessao(kModulo, sessaoAnterior, codAnterior);
-    dmConexoes->CriaEncerraSessao(kModulo, 0);
+    TEstadoUsuario estado;
+    nova.Aplica();
+    try {
+        etapa(QStringLiteral("ConsultasGerais"));
+        if (dmConsultasGerais)
+            dmConsultasGerais->ReabreParaUsuario();
+        etapa(QStringLiteral("Direitos"));
+        estado = leEstado(nova.CodUsu, nova.CodEmp);
+        etapa(QStringLiteral("Sessao"));
+        dmConexoes->CriaEncerraSessao(kModulo, 0); // the new row's id only when it was written
+    } catch (const std::exception& e) {
+        anterior.Aplica();
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("actTrocarUsuarioExecute"),
+                           QString::fromUtf8(e.what()));
+        try {
+            etapa(QStringLiteral("RestauraConsultasGerais"));
+            if (dmConsultasGerais)
+                dmConsultasGerais->ReabreParaUsuario();
+        } catch (const std::exception& restauracao) {
+            // neither user's look-ups are whole: the program ends rather than mix them
+            MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("actTrocarUsuarioExecute"),
+                               QString::fromUtf8(restauracao.what()));
+            close();
+        }
+        return;
+    }
 
-    // the look-ups follow the new user: companies, sellers, customers and routes it may see
-    if (dmConsultasGerais)
-        dmConsultasGerais->ReabreParaUsuario();
-    VerificaDireitosUsuario(gCodUsuario);
-    DesabilitaItensOffline();
-    AplicaRegraSegmento();
+    try {
+        etapa(QStringLiteral("EncerraSessaoAnterior"));
+        if (sessaoAnterior != 0)
+            dmConexoes->CriaEncerraSessao(kModulo, sessaoAnterior, anterior.CodUsu);
+    } catch (const std::exception& e) {
+        // the new user is in; the previous row keeps no end time
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("Encerrar sessão anterior"),
+                           QString::fromUtf8(e.what()), true);
+    }
+
+    aplicaDireitos(estado.Direitos);
+    aplicaOffline(estado.OcultaOffline);
+    aplicaEmpresa(estado.Implementos, estado.Empresa);
     stbUsuario->setText(QStringLiteral("Usuário: ") + gNomeUsuario);
     Acao("actTrocarUsuario")->setEnabled(true);
-    avisaAprovacoesPendentes();
+    try {
+        avisaAprovacoesPendentes();
+    } catch (const std::exception& e) {
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("actTrocarUsuarioExecute"),
+                           QString::fromUtf8(e.what()));
+    }
 }
 
 void TFrmMenu::avisaAprovacoesPendentes()

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QString>
+#include <functional>
 
 class QAction;
 class QLabel;
@@ -92,10 +93,18 @@ public:
     void VerificaDireitosUsuario(int CodUsu);
     // On an offline terminal's database hides "Operacional", actMetaVenda and Administrador1.
     void DesabilitaItensOffline();
-    // Hides the crop and property actions unless the company chosen at login is of segment 3.
+    // Hides the crop and property actions unless the company chosen at login is of segment 3, and
+    // shows the company in the status bar.
     void AplicaRegraSegmento();
 
+    // The user switch. Either the new user is in with everything that follows a user (look-ups,
+    // rights, offline and company rules, status bar, access-log row), or the previous user stays as
+    // he was; when even the previous user's look-ups cannot be reopened, the program ends.
     void actTrocarUsuarioExecute();
+    // Called with the name of each step of a switch before it runs ("ConsultasGerais", "Direitos",
+    // "Sessao", "EncerraSessaoAnterior", and "RestauraConsultasGerais" when undoing); a fault thrown
+    // from it fails that step.
+    std::function<void(const QString& etapa)> AntesDaEtapaDaTroca;
     void BtnSaidaClick();
 
     QAction* Acao(const QString& nome) const;
@@ -114,6 +123,7 @@ public:
     QLabel* stbUsuario;
     QLabel* stbHost;
     QLabel* stbDatabase;
+    QLabel* stbEmpresa;
     QTimer* tmrMsgPendente;
     QToolButton* btnAprovAgenda;
     corvane::db::Query* QDireitoAcesso;
@@ -126,7 +136,22 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // What follows the user and the company: read first, applied only when all of it was read.
+    struct TEstadoUsuario {
+        QSet<int> Direitos;
+        bool OcultaOffline = false;
+        bool Implementos = false; // company of segment 3
+        QString Empresa;          // the company's trade name
+    };
+    TEstadoUsuario leEstado(int CodUsu, int CodEmp);
+    QSet<int> leDireitos(int CodUsu);
+    void aplicaDireitos(const QSet<int>& direitos);
+    void aplicaOffline(bool oculta);
+    void aplicaEmpresa(bool implementos, const QString& empresa);
+    void etapa(const QString& nome);
+
     void FormCreate();
+    void CriaModulosCompartilhados();
     void criaAcoes();
     void criaMenus();
     void criaBarra();
@@ -146,6 +171,7 @@ private:
     QHash<QString, const TEntradaAcao*> fEntradas;
     QHash<QString, QPointer<QWidget>> fJanelas; // windows opened once, by action
     QList<QPair<QToolButton*, const TEntradaBotao*>> fBotoesProprios;
+    QPointer<QObject> fConsultasGerais; // the look-ups module when this form created it
 };
 
 extern TFrmMenu* FrmMenu;

@@ -14,8 +14,11 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+
+using corvane::db::Query;
 
 namespace {
 
@@ -230,6 +233,36 @@ TEST_F(MenuTest, WindowOpenedOnceIsShownAgainNotCreatedAgain)
     EXPECT_EQ(menu.findChildren<TFrmAlteraSenha*>().size(), 1);
 }
 
+
+// ---- shared data modules and the company ----
+
+TEST_F(MenuTest, MainFormCreatesTheLookupsItsRegistersReadAndFreesThem)
+{
+    ASSERT_EQ(dmConsultasGerais, nullptr);
+    entra(1, "ADMIN", true, 10);
+    {
+        TFrmMenu menu;
+        menu.show();
+        ASSERT_NE(dmConsultasGerais, nullptr);
+        EXPECT_TRUE(dmConsultasGerais->qryTipoContato->active());
+        EXPECT_EQ(dmConsultasGerais->qryEmpresa->recordCount(), 2);
+        // the two registers that read the shared look-ups while they are built
+        menu.Acao("actOpenMotivoPerda")->trigger();
+        quandoModal<QDialog>([](QDialog* d) { d->reject(); });
+        menu.Acao("actTipoContato")->trigger();
+        EXPECT_TRUE(mensagens.records().isEmpty());
+    }
+    EXPECT_EQ(dmConsultasGerais, nullptr);
+}
+
+TEST_F(MenuTest, StatusBarShowsTheCompanyChosenAtLogin)
+{
+    entra(2, "RESTRITO", false, 20);
+    TFrmMenu menu;
+    EXPECT_EQ(menu.stbEmpresa->text(), "Empresa: Vendas");
+    EXPECT_TRUE(menu.stbEmpresa->isVisibleTo(menu.Statusbar1));
+}
+
 // ---- user switch ----
 
 class TrocaUsuarioTest : public MenuTest {
@@ -304,21 +337,15 @@ TEST_F(TrocaUsuarioTest, FromAnAdministratorToARestrictedUser)
 
 TEST_F(TrocaUsuarioTest, LookupsAreReopenedForTheNewUser)
 {
-    if (scalar("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE() "
-               "AND TABLE_NAME = 'V_VENDEDORES'")
-            .toInt() == 0)
-        exec("CREATE VIEW V_VENDEDORES AS SELECT V.CODVENDEDOR, V.NOMEVENDEDOR, V.CREDITO, V.CODVEI, V.CODEMP, "
-             "V.CODDEP, V.EMAIL, V.CONTROLACREDITO, V.ATIVO, U.CODUSU FROM TABVENDEDORES V "
-             "LEFT JOIN TABUSUVINC U ON U.CODVENDEDOR = V.CODVENDEDOR");
     entra(1, "ADMIN", true, 10);
     TFrmMenu menu;
     menu.show();
-    TdmConsultasGerais consultas;
-    dmConsultasGerais = &consultas;
-    const auto empresas = [&consultas] {
+    ASSERT_NE(dmConsultasGerais, nullptr);
+    const auto empresas = [] {
         QList<int> codigos;
-        for (consultas.qryEmpresa->first(); !consultas.qryEmpresa->eof(); consultas.qryEmpresa->next())
-            codigos << consultas.qryEmpresa->field("CODEMP").asInt();
+        Query* q = dmConsultasGerais->qryEmpresa;
+        for (q->first(); !q->eof(); q->next())
+            codigos << q->field("CODEMP").asInt();
         std::sort(codigos.begin(), codigos.end());
         return codigos;
     };
@@ -326,7 +353,6 @@ TEST_F(TrocaUsuarioTest, LookupsAreReopenedForTheNewUser)
 
     entraComo("ninguem");
     troca(menu);
-    dmConsultasGerais = nullptr;
 
     EXPECT_EQ(gCodUsuario, 3);
     EXPECT_EQ(empresas(), QList<int>({20}));
@@ -386,6 +412,94 @@ TEST_F(TrocaUsuarioTest, UserWithoutCompanyLeavesThePreviousUserConnected)
     EXPECT_TRUE(dmConexoes->MyConnection1().isOpen());
     EXPECT_NO_THROW(menu.VerificaDireitosUsuario(gCodUsuario));
     EXPECT_TRUE(menu.Acao("actOpenAlterarSenha")->isEnabled());
+}
+
+// A fault at each step of the switch: before the new user is whole, the previous one stays with his
+// rights, look-ups and access-log row; a fault in closing the previous row only writes the log; when
+// even the previous look-ups cannot be reopened the program ends.
+struct CasoFalhaTroca {
+    const char* etapa;
+    bool falhaAoRestaurar;
+    enum { Anterior, Nova, Encerra } fica;
+};
+
+class FalhaTrocaTest : public TrocaUsuarioTest, public ::testing::WithParamInterface<CasoFalhaTroca> {};
+
+TEST_P(FalhaTrocaTest, SwitchIsAllOrNothing)
+{
+    const CasoFalhaTroca& c = GetParam();
+    entra(1, "ADMIN", true, 10);
+    TFrmMenu menu;
+    menu.show();
+    const QSet<QString> antes = acoesHabilitadas(menu);
+    QStringList etapas;
+    menu.AntesDaEtapaDaTroca = [&](const QString& etapa) {
+        etapas << etapa;
+        if (etapa == QLatin1String(c.etapa) || (c.falhaAoRestaurar && etapa == "RestauraConsultasGerais"))
+            throw std::runtime_error("falha injetada em " + etapa.toStdString());
+    };
+    QSignalSpy fechado(&menu, &TFrmMenu::Fechado);
+
+    entraComo("ninguem");
+    troca(menu);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    EXPECT_TRUE(etapas.contains(QLatin1String(c.etapa))) << etapas.join(',').toStdString();
+    const QList<Mensagem> erros = mensagens.ofKind(TipoMensagem::Erro);
+    if (c.fica == CasoFalhaTroca::Nova) {
+        EXPECT_EQ(gCodUsuario, 3);
+        EXPECT_EQ(menu.stbUsuario->text(), "Usuário: NINGUEM");
+        EXPECT_EQ(nomes(acoesHabilitadas(menu)), QStringList({"actTrocarUsuario"}));
+        EXPECT_EQ(linhasAbertas(3), 1);
+        EXPECT_EQ(linhasAbertas(1), 1) << "the previous row could not be closed";
+        EXPECT_TRUE(erros.isEmpty());
+        EXPECT_TRUE(log().contains("falha injetada")) << log().toStdString();
+        return;
+    }
+    EXPECT_EQ(gCodUsuario, 1);
+    EXPECT_TRUE(gAdministrador);
+    EXPECT_EQ(gNomeUsuario, "ADMIN");
+    EXPECT_EQ(gCodEmpresa, 10);
+    EXPECT_EQ(menu.stbUsuario->text(), "Usuário: ADMIN");
+    EXPECT_EQ(menu.stbEmpresa->text(), "Empresa: Implementos");
+    EXPECT_EQ(acoesHabilitadas(menu), antes);
+    EXPECT_EQ(linhasAbertas(1), c.fica == CasoFalhaTroca::Encerra ? 0 : 1) << "ending closes the row";
+    EXPECT_EQ(linhasAbertas(3), 0);
+    ASSERT_FALSE(erros.isEmpty());
+    EXPECT_TRUE(erros.first().texto.contains("falha injetada em " + QString::fromLatin1(c.etapa)));
+    EXPECT_EQ(fechado.count(), c.fica == CasoFalhaTroca::Encerra ? 1 : 0);
+    if (c.fica == CasoFalhaTroca::Anterior) {
+        ASSERT_NE(dmConsultasGerais, nullptr);
+        QList<int> empresas;
+        for (dmConsultasGerais->qryEmpresa->first(); !dmConsultasGerais->qryEmpresa->eof();
+             dmConsultasGerais->qryEmpresa->next())
+            empresas << dmConsultasGerais->qryEmpresa->field("CODEMP").asInt();
+        std::sort(empresas.begin(), empresas.end());
+        EXPECT_EQ(empresas, QList<int>({10, 20})) << "the look-ups are the previous user's";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Etapas, FalhaTrocaTest,
+    ::testing::Values(CasoFalhaTroca{"ConsultasGerais", false, CasoFalhaTroca::Anterior},
+                      CasoFalhaTroca{"Direitos", false, CasoFalhaTroca::Anterior},
+                      CasoFalhaTroca{"Sessao", false, CasoFalhaTroca::Anterior},
+                      CasoFalhaTroca{"EncerraSessaoAnterior", false, CasoFalhaTroca::Nova},
+                      CasoFalhaTroca{"Sessao", true, CasoFalhaTroca::Encerra}),
+    [](const auto& info) {
+        return std::string(info.param.etapa) + (info.param.falhaAoRestaurar ? "EAoRestaurar" : "");
+    });
+
+TEST_F(TrocaUsuarioTest, SwitchShowsTheNewCompany)
+{
+    entra(1, "ADMIN", true, 10);
+    TFrmMenu menu;
+    menu.show();
+    entraComo("ninguem");
+    troca(menu);
+    EXPECT_EQ(gCodEmpresa, 20);
+    EXPECT_EQ(menu.stbEmpresa->text(), "Empresa: Vendas");
+    EXPECT_FALSE(menu.Acao("actOpenCultura")->isVisible());
 }
 
 TEST_F(TrocaUsuarioTest, ShortcutF9StartsTheSwitch)
