@@ -4,8 +4,12 @@
 #include "Menu.h"
 #include "Login.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
@@ -41,7 +45,9 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
         return 1;
     }
 
-    // the customer data module dmPrincipal takes its place here
+    // Shared data modules, in their order: the customer module (dmPrincipal) here, before the
+    // login; the look-ups with the main form (TFrmMenu::CriaModulosCompartilhados); the protocols'
+    // (dmProtocolos) and the agenda's (dmAgenda) right after the main form, below.
 
     int resultado = QDialog::Rejected;
     {
@@ -67,7 +73,7 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
         encerraConexoes();
         return 1;
     }
-    // the protocols and agenda data modules (dmProtocolos, dmAgenda) take their places here
+    // dmProtocolos, then dmAgenda, take their places here
 
     QObject::connect(FrmMenu, &TFrmMenu::Fechado, FrmMenu, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     const bool fechaSozinho = qApp->quitOnLastWindowClosed();
@@ -114,4 +120,107 @@ bool MensagensConsole::exibe(const Mensagem& mensagem)
         texto += QLatin1Char('\n') + mensagem.memo;
     std::fprintf(stderr, "%s\n", texto.toLocal8Bit().constData());
     return false;
+}
+
+QStringList TelasRegistradas()
+{
+    QStringList telas{QStringLiteral("TFrmLogin"), QStringLiteral("TFrmMenu")};
+    for (const TEntradaAcao& e : EntradasAcoes())
+        if (e.Tela)
+            telas << QString::fromLatin1(e.Tela);
+    return telas;
+}
+
+const TEntradaAcao* EntradaDaTela(const QString& tela)
+{
+    for (const TEntradaAcao& e : EntradasAcoes())
+        if (e.Tela && tela == QLatin1String(e.Tela))
+            return &e;
+    return nullptr;
+}
+
+namespace {
+
+bool janelaDoUsuario(const QWidget* w)
+{
+    const Qt::WindowType tipo = w->windowType();
+    return w->isVisible() && tipo != Qt::Popup && tipo != Qt::ToolTip && tipo != Qt::Desktop &&
+           tipo != Qt::SplashScreen;
+}
+
+QList<QWidget*> janelasNovas(const QSet<QWidget*>& antes)
+{
+    QList<QWidget*> novas;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!antes.contains(w) && janelaDoUsuario(w))
+            novas << w;
+    return novas;
+}
+
+void fecha(QWidget* janela)
+{
+    if (auto* dialogo = qobject_cast<QDialog*>(janela); dialogo && dialogo->isModal())
+        dialogo->reject();
+    else
+        janela->close();
+}
+
+} // namespace
+
+bool AbreEFechaAcao(QAction* acao, const std::function<void(QWidget*)>& comJanela, int esperaMs, int limiteMs)
+{
+    QSet<QWidget*> antes;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (janelaDoUsuario(w))
+            antes.insert(w);
+
+    QPointer<QWidget> janela;
+    bool entregue = false;
+    bool terminou = false;
+    QElapsedTimer relogio, visivel;
+    relogio.start();
+    QEventLoop espera;
+    QTimer sonda;
+    sonda.setInterval(25);
+    QObject::connect(&sonda, &QTimer::timeout, [&] {
+        if (!janela) {
+            if (entregue) { // the window went by itself
+                terminou = true;
+                espera.quit();
+                return;
+            }
+            QWidget* modal = QApplication::activeModalWidget();
+            const QList<QWidget*> novas = janelasNovas(antes);
+            janela = modal && !antes.contains(modal) ? modal : (novas.isEmpty() ? nullptr : novas.first());
+            if (janela)
+                visivel.start();
+            else if (relogio.elapsed() > limiteMs) {
+                terminou = true;
+                espera.quit();
+            }
+            return;
+        }
+        if (entregue || visivel.elapsed() < esperaMs)
+            return;
+        entregue = true;
+        if (comJanela)
+            comJanela(janela);
+        // a modal window's own dialogs first, then the window
+        for (QWidget* w : janelasNovas(antes))
+            if (w != janela)
+                fecha(w);
+        if (janela)
+            fecha(janela);
+        terminou = true;
+        espera.quit();
+    });
+    sonda.start();
+    acao->trigger(); // a modal window runs its loop in here
+    if (!terminou)
+        espera.exec();
+    sonda.stop();
+    for (QWidget* w : janelasNovas(antes))
+        fecha(w);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return entregue;
 }

@@ -6,9 +6,11 @@
 #include <QString>
 #include <functional>
 
+class QAction;
 class QWidget;
 class TFrmLogin;
 class TFrmMenu;
+struct TEntradaAcao;
 
 // How the main client starts. The defaults are the program's; tests and the screenshot mode set
 // the rest.
@@ -30,6 +32,18 @@ void PreencheLogin(TFrmLogin* login, const QString& usuario, const QString& senh
 
 // Saves a picture of a window as PNG; false when it cannot be written.
 bool SalvaImagemJanela(QWidget* janela, const QString& arquivo);
+
+// The screens the screenshot command knows: "TFrmLogin", "TFrmMenu" and the class of every window an
+// action of the main form opens (its entry's Tela). A new screen joins by naming its class there.
+QStringList TelasRegistradas();
+// The action that opens windows of class tela, or nullptr.
+const TEntradaAcao* EntradaDaTela(const QString& tela);
+
+// Opens an action as a user would (modal windows included), hands the first window it brings up to
+// comJanela once it has shown for esperaMs, then closes every window it brought up (a dialog is
+// rejected). False when no window came up within limiteMs.
+bool AbreEFechaAcao(QAction* acao, const std::function<void(QWidget*)>& comJanela = {}, int esperaMs = 300,
+                    int limiteMs = 3000);
 
 // Messages for runs without anyone at the screen: every text goes to standard error and questions
 // are answered No.

@@ -46,6 +46,7 @@ struct TEntradaAcao {
     QWidget* (*Fabrica)(QWidget* dono) = nullptr;
     void (TFrmMenu::*Rotina)() = nullptr;
     void (*AposModal)() = nullptr;     // after a modal window closed (e.g. refresh a lookup)
+    const char* Tela = nullptr;        // class of the window it opens (the screenshot command's name)
 };
 
 // A menu of the main menu: object name, caption and the Tag that groups the rights tree.

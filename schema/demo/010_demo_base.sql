@@ -152,17 +152,23 @@ INSERT IGNORE INTO TABUSUARIO (CODUSU, NOMEUSU, NOMECOMPUSU, SENHA, ADMINISTRADO
    '$argon2id$v=19$m=65536,t=2,p=1$9cCeihwjMATL3fyBuK/0Og$E0CrKxi0Qc/72g+3HN2VuHXSTyVrGAdzYiYLt5moLYE',
    0, 3, 'S', 'joao@agrocorvo.com.br', '07:30', '11:30', '13:00', '17:30');
 
--- Right codes of the main form; sellers lack the user, group, settings, backup and company-group
--- screens, the manager lacks only the administrative ones.
+-- Right codes of the main form, with the codes of its menu headings (1000 Cadastros, 1001
+-- Lançamentos, 1002 Consultas, 1003 Relatórios, 1004 Úteis, 1005 Sobre) and of the submenus that
+-- group the rights tree (1101 Veículos, 1102 Operacional, 1103 Geral, 1104 Equipamentos, 1201
+-- Despesas de Viagens). Administrators hold every code. Managers (MARIA) everything but the users,
+-- groups, backup and settings screens. Sellers (CARLOS, JOAO) their customers, crops and
+-- properties, routes, orders, protocols, travel expenses, stock and their own reports.
 INSERT IGNORE INTO TABGRPUSUDIREITOS (CODGRPUSU, CODLIB)
 SELECT G.CODGRPUSU, S.seq FROM TABGRPUSUARIO G
-  JOIN seq_1_to_87 S
- WHERE S.seq IN (1,2,3,4,5,6,8,9,12,13,14,15,17,18,19,27,29,30,32,33,34,36,38,39,40,41,45,47,48,50,51,
-                 53,54,56,57,58,59,60,61,62,63,64,65,66,67,68,70,71,72,73,74,75,76,77,78,79,80,81,82,
-                 83,84,85,86,87)
+  JOIN seq_1_to_1201 S
+ WHERE (S.seq IN (1,2,3,4,5,6,8,9,12,13,14,15,17,18,19,27,29,30,32,33,34,36,38,39,40,41,45,47,48,50,51,
+                  53,54,56,57,58,59,60,61,62,63,64,65,66,67,68,70,71,72,73,74,75,76,77,78,79,80,81,82,
+                  83,84,85,86,87)
+        OR S.seq IN (1000,1001,1002,1003,1004,1005,1101,1102,1103,1104,1201))
    AND (G.CODGRPUSU = 1
         OR (G.CODGRPUSU = 2 AND S.seq NOT IN (13, 30, 59, 63))
-        OR (G.CODGRPUSU = 3 AND S.seq NOT IN (13, 30, 59, 63, 78, 80, 84, 85, 86, 87)));
+        OR (G.CODGRPUSU = 3 AND S.seq IN (1,3,4,14,15,33,34,45,48,53,54,57,68,71,73,74,75,76,77,81,82,
+                                          1000,1001,1002,1003,1004,1005,1102,1103,1201)));
 
 INSERT IGNORE INTO TABUSUDIREITOS (CODUSU, CODLIB)
 SELECT U.CODUSU, D.CODLIB FROM TABUSUARIO U JOIN TABGRPUSUDIREITOS D ON D.CODGRPUSU = U.CODGRPUSU
