@@ -161,23 +161,27 @@ bool TransfereFTP(const QString& Arquivo, const QString& Tipo, const QString& Op
     return true;
 }
 
-bool BaixarArquivoSite(const QString& Arquivo, const QString& Tipo, QString& CaminhoLocal)
+namespace {
+
+enum class Baixado { Sim, Ausente, Falha };
+
+// One picture into its local folder; Ausente when the server has no such file.
+Baixado baixa(const QString& Arquivo, const QString& Tipo, QString& CaminhoLocal, QString& erro)
 {
     CaminhoLocal.clear();
-    const auto falha = [](const QString& mensagem) {
-        MostraErroProcesso(QStringLiteral("Proc. Baixar Arquivo Site"), QStringLiteral("Conexão com o site."), mensagem);
-        return false;
-    };
-
     const bool completa = Tipo == QLatin1String("F") || Tipo == QLatin1String("A");
     const QString pastaRemota = completa ? PastaRemotaFotos : PastaRemotaMiniaturas;
     const QString pastaLocal = completa ? gPastaFotos : gPastaMiniaturas;
 
     const QString nome = nomeDoArquivo(Arquivo);
-    if (!isSafeRemoteName(nome))
-        return falha(QStringLiteral("Nome de arquivo inválido: %1").arg(Arquivo));
-    if (pastaLocal.isEmpty())
-        return falha(QStringLiteral("Pasta local de fotos não definida"));
+    if (!isSafeRemoteName(nome)) {
+        erro = QStringLiteral("Nome de arquivo inválido: %1").arg(Arquivo);
+        return Baixado::Falha;
+    }
+    if (pastaLocal.isEmpty()) {
+        erro = QStringLiteral("Pasta local de fotos não definida");
+        return Baixado::Falha;
+    }
 
     QString site = gSiteFotos;
     while (site.endsWith('/'))
@@ -192,12 +196,51 @@ bool BaixarArquivoSite(const QString& Arquivo, const QString& Tipo, QString& Cam
     });
     retorno.OnStopBinding();
 
-    if (!r)
-        return falha(r.error);
-    if (!QFileInfo::exists(destino))
-        return falha(QStringLiteral("Arquivo não encontrado: %1").arg(destino));
+    if (!r) {
+        erro = r.error;
+        return r.responseCode == 404 || r.responseCode == 410 ? Baixado::Ausente : Baixado::Falha;
+    }
+    if (!QFileInfo::exists(destino)) {
+        erro = QStringLiteral("Arquivo não encontrado: %1").arg(destino);
+        return Baixado::Falha;
+    }
     CaminhoLocal = destino;
-    return true;
+    return Baixado::Sim;
+}
+
+const QString kTelaBaixar = QStringLiteral("Proc. Baixar Arquivo Site");
+const QString kProcessoBaixar = QStringLiteral("Conexão com o site.");
+
+} // namespace
+
+bool BaixarArquivoSite(const QString& Arquivo, const QString& Tipo, QString& CaminhoLocal)
+{
+    QString erro;
+    const Baixado b = baixa(Arquivo, Tipo, CaminhoLocal, erro);
+    // a picture the server does not have is no error of the user's: callers show no picture
+    if (b != Baixado::Sim)
+        MostraErroProcesso(kTelaBaixar, kProcessoBaixar, erro, b == Baixado::Ausente);
+    return b == Baixado::Sim;
+}
+
+QStringList BaixarArquivosSite(const QStringList& Arquivos, const QString& Tipo)
+{
+    QStringList locais;
+    QString falha;
+    for (const QString& arquivo : Arquivos) {
+        QString local, erro;
+        if (falha.isEmpty()) {
+            const Baixado b = baixa(arquivo, Tipo, local, erro);
+            if (b == Baixado::Ausente)
+                MostraErroProcesso(kTelaBaixar, kProcessoBaixar, erro, true);
+            else if (b == Baixado::Falha)
+                falha = erro; // the site is out of reach: the others are not tried
+        }
+        locais << local;
+    }
+    if (!falha.isEmpty())
+        MostraErroProcesso(kTelaBaixar, kProcessoBaixar, falha);
+    return locais;
 }
 
 bool LimpaPasta(const QString& Pasta)

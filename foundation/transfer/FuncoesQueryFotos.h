@@ -5,6 +5,7 @@
 
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 // Customer pictures between the local picture folders and the picture server: full pictures in
 // "/Corvane/pic", thumbnails in "/Corvane/pic/tbs", over FTP for upload and deletion and below
@@ -41,9 +42,15 @@ bool TransfereFTP(const QString& Arquivo, const QString& Tipo, const QString& Op
                   const QString& CaminhoIni = ArquivoIni());
 
 // Downloads the picture named by Arquivo (its file name part) into gPastaFotos (kinds "F", "A") or
-// gPastaMiniaturas; CaminhoLocal is the local path, or empty when the file did not arrive (the
-// failure then goes to the error report). True when the file arrived.
+// gPastaMiniaturas; CaminhoLocal is the local path, or empty when the file did not arrive. True when
+// the file arrived. A picture the server does not have gives false and a log line; any other failure
+// goes to the error report.
 bool BaixarArquivoSite(const QString& Arquivo, const QString& Tipo, QString& CaminhoLocal);
+
+// The pictures of a list (thumbnails, say), each as BaixarArquivoSite would: their local paths in the
+// same order, empty for those that did not arrive. Missing pictures are log lines only; when the site
+// cannot be reached the rest is not tried and one error report tells it.
+QStringList BaixarArquivosSite(const QStringList& Arquivos, const QString& Tipo);
 
 // Deletes the files of a folder, leaving its sub-folders; links are removed, never followed. With an
 // empty argument, of gPastaFotos and then gPastaMiniaturas. An empty or root folder, or a folder that

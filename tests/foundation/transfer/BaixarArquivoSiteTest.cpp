@@ -39,12 +39,20 @@ protected:
         gSiteFotos = http.base();
         gPastaFotos = pasta.filePath("pic") + "/";
         gPastaMiniaturas = gPastaFotos + "tbs/";
+        DefineCaminhoLog(pasta.filePath("MonLog.txt"));
     }
     void TearDown() override
     {
+        DefineCaminhoLog({});
         gSiteFotos = antigos[0];
         gPastaFotos = antigos[1];
         gPastaMiniaturas = antigos[2];
+    }
+
+    QString log() const
+    {
+        QFile f(pasta.filePath("MonLog.txt"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
 
     HttpPeer http;
@@ -77,7 +85,6 @@ TEST_F(BaixarArquivoSiteTest, FailuresGiveAnEmptyPathAndTheErrorReport)
 {
     struct Case { const char* what; QString arquivo; bool chegaAoServidor; };
     const Case cases[] = {
-        {"missing on the server", "00000000.jpg", true},
         {"name climbing up", "..", false},
         {"name with a backslash", "tbs\\9A8B7C6D.jpg", false},
     };
@@ -97,12 +104,35 @@ TEST_F(BaixarArquivoSiteTest, FailuresGiveAnEmptyPathAndTheErrorReport)
     EXPECT_EQ(FrmAguardeProgresso, nullptr);
 }
 
-TEST_F(BaixarArquivoSiteTest, NotFoundNamesTheHttpStatus)
+TEST_F(BaixarArquivoSiteTest, PictureMissingOnTheServerIsFalseAndALogLineOnly)
 {
-    QString local;
-    EXPECT_FALSE(BaixarArquivoSite("00000000.jpg", "M", local));
-    ASSERT_EQ(mensagens.ofKind(TipoMensagem::Erro).size(), 1);
-    EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).first().texto.contains("404"));
+    for (const char* tipo : {"F", "M"}) {
+        QString local = "anterior";
+        EXPECT_FALSE(BaixarArquivoSite("00000000.jpg", tipo, local)) << tipo;
+        EXPECT_TRUE(local.isEmpty()) << tipo;
+    }
+    EXPECT_TRUE(mensagens.records().isEmpty()) << mensagens.records().first().texto.toStdString();
+    EXPECT_EQ(log().count("[ERRO]Módulo: Proc. Baixar Arquivo Site"), 2) << log().toStdString();
+    EXPECT_TRUE(log().contains("404")) << log().toStdString();
+    EXPECT_FALSE(QFile::exists(pasta.filePath("pic/00000000.jpg")));
+}
+
+TEST_F(BaixarArquivoSiteTest, ListOfThumbnailsRaisesNoErrorBoxPerMissingPicture)
+{
+    const QStringList locais =
+        BaixarArquivosSite({"00000001.jpg", "9A8B7C6D.jpg", "00000002.jpg", "00000003.jpg"}, "M");
+    EXPECT_EQ(locais, QStringList({"", pasta.filePath("pic/tbs/9A8B7C6D.jpg"), "", ""}));
+    EXPECT_TRUE(mensagens.records().isEmpty());
+    EXPECT_EQ(log().count("[ERRO]"), 3) << log().toStdString();
+}
+
+TEST_F(BaixarArquivoSiteTest, ListFromASiteOutOfReachIsReportedOnceAndNotTriedFurther)
+{
+    gSiteFotos = QStringLiteral("http://127.0.0.1:1");
+    const QStringList locais = BaixarArquivosSite({"9A8B7C6D.jpg", "00000001.jpg", "00000002.jpg"}, "M");
+    EXPECT_EQ(locais, QStringList({"", "", ""}));
+    EXPECT_EQ(mensagens.ofKind(TipoMensagem::Erro).size(), 1);
+    EXPECT_EQ(mensagens.records().size(), 1);
 }
 
 TEST_F(BaixarArquivoSiteTest, ADownloadLeavesItsCallersProgressWindowAlone)
