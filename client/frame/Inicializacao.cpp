@@ -65,8 +65,7 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
     }
 
     try {
-        FrmMenu = new TFrmMenu;
-        FrmMenu->ArquivoIniVersao = opcoes.conexao.arquivoIni;
+        FrmMenu = new TFrmMenu(nullptr, opcoes.conexao.arquivoIni);
     } catch (const std::exception& e) {
         MostraErroProcesso(QStringLiteral("Corvane"), QStringLiteral("Criação do menu principal"),
                            QString::fromUtf8(e.what()));

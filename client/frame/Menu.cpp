@@ -1,6 +1,8 @@
 #include "Menu.h"
 
+#include "ConfiguracaoIni.h"
 #include "FuncoesMensagem.h"
+#include "FuncoesQueryFotos.h"
 #include "Login.h"
 #include "UsuarioAutenticacao.h"
 #include "VarGlobais.h"
@@ -12,6 +14,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -70,9 +73,9 @@ int TagDe(const QObject* objeto)
     return objeto ? objeto->property(kPropTag).toInt() : 0;
 }
 
-TFrmMenu::TFrmMenu(QWidget* parent)
+TFrmMenu::TFrmMenu(QWidget* parent, const QString& arquivoIni)
     : QMainWindow(parent)
-    , ArquivoIniVersao(ArquivoIni())
+    , ArquivoIniVersao(arquivoIni.isEmpty() ? ArquivoIni() : arquivoIni)
 {
     setObjectName("FrmMenu");
     resize(1280, 800);
@@ -116,6 +119,7 @@ TFrmMenu::~TFrmMenu()
 void TFrmMenu::FormCreate()
 {
     setWindowTitle(TituloAplicacao());
+    DefinePastasFotos();
     CriaModulosCompartilhados();
     CarregaCondicoesPesquisa();
     CarregaOpcoesPesquisa();
@@ -133,6 +137,23 @@ void TFrmMenu::FormCreate()
     Acao("actTrocarUsuario")->setEnabled(true);
     AplicaRegraSegmento();
     gControlaEstoque = verdadeiro(dmConexoes->DefineConfiguracao(Configuracoes::CONTROLAESTOQUE));
+}
+
+// The local picture folders: the ini's folder when pictures are kept locally, else a folder of the
+// program's temporary files that is emptied when the program closes.
+void TFrmMenu::DefinePastasFotos()
+{
+    const ConfiguracaoIni ini(ArquivoIniVersao);
+    gUsaPastaLocal = ini.UsaLoc();
+    gSiteFotos = ini.Site();
+    QString pasta = gUsaPastaLocal ? ini.CaminhoLoc() : QDir(PastaTemp()).filePath(QStringLiteral("pic"));
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    gPastaFotos = pasta;
+    gPastaMiniaturas = gPastaFotos + QStringLiteral("tbs/");
+    gPastaBackup = PastaExecutavel() + QStringLiteral("Backup/");
+    for (const QString& p : {gPastaFotos, gPastaMiniaturas, gPastaBackup})
+        ForcaDiretorios(p);
 }
 
 // The data modules that the main form's screens share, in their order. The look-ups first; the
@@ -565,6 +586,8 @@ void TFrmMenu::closeEvent(QCloseEvent* event)
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    if (!gUsaPastaLocal)
+        LimpaPasta({}); // the downloaded pictures
     try {
         if (dmConexoes && dmConexoes->idSessao() != 0 && dmConexoes->MyConnection1().isOpen())
             dmConexoes->CriaEncerraSessao(kModulo, dmConexoes->idSessao());

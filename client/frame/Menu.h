@@ -85,7 +85,9 @@ int TagDe(const QObject* objeto);
 class TFrmMenu : public QMainWindow {
     Q_OBJECT
 public:
-    explicit TFrmMenu(QWidget* parent = nullptr);
+    // arquivoIni: the "Corvane.ini" it reads the picture folders from and the switch's login writes
+    // the version to (empty: the one beside the program).
+    explicit TFrmMenu(QWidget* parent = nullptr, const QString& arquivoIni = {});
     ~TFrmMenu() override;
 
     // Enables every action and top-level menu whose right code the user holds (all for an
@@ -152,6 +154,7 @@ private:
     void etapa(const QString& nome);
 
     void FormCreate();
+    void DefinePastasFotos();
     void CriaModulosCompartilhados();
     void criaAcoes();
     void criaMenus();

@@ -1,6 +1,7 @@
 #include "MenuFixture.h"
 
 #include "Menu.h"
+#include "ConfiguracaoIni.h"
 #include "AlteraSenha.h"
 #include "Login.h"
 #include "Query.h"
@@ -8,6 +9,8 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -261,6 +264,31 @@ TEST_F(MenuTest, StatusBarShowsTheCompanyChosenAtLogin)
     TFrmMenu menu;
     EXPECT_EQ(menu.stbEmpresa->text(), "Empresa: Vendas");
     EXPECT_TRUE(menu.stbEmpresa->isVisibleTo(menu.Statusbar1));
+}
+
+TEST_F(MenuTest, PictureFoldersFromTheIniAndDownloadsClearedOnCloseUnlessKeptLocally)
+{
+    struct Caso { bool local; };
+    for (const Caso c : {Caso{true}, Caso{false}}) {
+        ConfiguracaoIni ini(escreveIni());
+        ini.SetUsaLoc(c.local);
+        ini.SetCaminhoLoc(dir.filePath("fotos"));
+        ini.Grava();
+        entra(1, "ADMIN", true, 10);
+        auto* menu = new TFrmMenu(nullptr, ini.caminho());
+        const QString esperada = c.local ? dir.filePath("fotos") + "/" : QDir(PastaTemp()).filePath("pic") + "/";
+        EXPECT_EQ(gPastaFotos, esperada) << c.local;
+        EXPECT_EQ(gPastaMiniaturas, esperada + "tbs/") << c.local;
+        EXPECT_TRUE(QDir(gPastaMiniaturas).exists()) << c.local;
+        QFile foto(gPastaMiniaturas + "1.jpg");
+        ASSERT_TRUE(foto.open(QIODevice::WriteOnly));
+        foto.close();
+        menu->show();
+        menu->close();
+        delete menu;
+        EXPECT_EQ(QFile::exists(gPastaMiniaturas + "1.jpg"), c.local) << c.local;
+        QFile::remove(gPastaMiniaturas + "1.jpg");
+    }
 }
 
 // ---- user switch ----
