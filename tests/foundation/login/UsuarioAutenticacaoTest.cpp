@@ -1,32 +1,13 @@
-#include "support/ConexoesFixture.h"
+#include "LoginFixture.h"
 
 #include "UsuarioAutenticacao.h"
 #include "VarGlobais.h"
 
 namespace {
 
-// Four users with the password "segredo": 1 ANA (companies 10, 20), 2 BRUNO administrator
-// (company 20), 3 CAIO (no company), 4 DORA inactive.
-class UsuarioAutenticacaoTest : public ComDmConexoes<> {
+// The login's users and companies (LoginFixture.h).
+class UsuarioAutenticacaoTest : public LoginTest {
 protected:
-    static inline const QString Senha = QStringLiteral("segredo");
-
-    void SetUp() override
-    {
-        ComDmConexoes::SetUp();
-        if (HasFatalFailure())
-            return;
-        static const QString digest = TdmConexoes::Password(Senha);
-        exec("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (1, 'Passo Fundo', 'RS')");
-        exec("INSERT INTO EMPRESA (CODEMP, NOME, NOME_FANTASIA, INSCRICAO_ESTADUAL, CODCIDADE, EMAIL) VALUES "
-             "(20, 'Agro Filial Ltda', 'Filial', 'ISENTO', 1, 'f@x.br'), "
-             "(10, 'Agro Matriz Ltda', 'Matriz', 'ISENTO', 1, 'm@x.br')");
-        exec(QStringLiteral("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, NOMECOMPUSU, SENHA, ADMINISTRADOR, ATIVO) VALUES "
-                            "(1, 'ANA', 'Ana', '%1', 0, 'S'), (2, 'BRUNO', 'Bruno', '%1', 1, 'S'), "
-                            "(3, 'CAIO', 'Caio', '%1', 0, 'S'), (4, 'DORA', 'Dora', '%1', 0, 'N')")
-                 .arg(digest));
-        exec("INSERT INTO TABUSUEMP (CODUSU, CODEMP) VALUES (1, 20), (1, 10), (2, 20), (4, 10)");
-    }
     QSqlDatabase conexao() const { return conexoes->MyConnection1(); }
 };
 
