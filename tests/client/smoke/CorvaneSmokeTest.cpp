@@ -66,7 +66,7 @@ protected:
 TEST_P(CorvaneSmokeTest, EveryReachableActionOpensAndClosesWithoutAMessage)
 {
     const UsuarioDemo& u = GetParam();
-    QStringList menusFechados, abertas, falhas;
+    QStringList menusFechados, abertas, falhas, semRegistro;
     bool percorreu = false;
     opcoes.aoCriarLogin = [&u](TFrmLogin* login) { PreencheLogin(login, u.nome, u.senha); };
     opcoes.aoMostrarMenu = [&](TFrmMenu* menu) {
@@ -78,7 +78,14 @@ TEST_P(CorvaneSmokeTest, EveryReachableActionOpensAndClosesWithoutAMessage)
             if (!acao->isEnabled() || !acao->isVisible())
                 continue;
             const QString nome = acao->objectName();
-            if (AbreEFechaAcao(acao, {}, 100, 1500))
+            // the screenshot command finds a window by the class its action names
+            const auto confereTela = [&](QWidget* janela) {
+                const QString classe = QString::fromLatin1(janela->metaObject()->className());
+                const TEntradaAcao* entrada = EntradaDaTela(classe);
+                if (nome != QLatin1String("actTrocarUsuario") && (!entrada || nome != QLatin1String(entrada->Nome)))
+                    semRegistro << nome + " opens " + classe;
+            };
+            if (AbreEFechaAcao(acao, confereTela, 100, 1500))
                 abertas << nome;
             for (const Mensagem& m : mensagens.records())
                 if (m.tipo != TipoMensagem::Confirmacao)
@@ -93,6 +100,8 @@ TEST_P(CorvaneSmokeTest, EveryReachableActionOpensAndClosesWithoutAMessage)
     ASSERT_TRUE(percorreu) << "no main form; messages: " << mensagens.records().size();
     EXPECT_TRUE(menusFechados.isEmpty()) << menusFechados.join(", ").toStdString();
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join("\n").toStdString();
+    EXPECT_TRUE(semRegistro.isEmpty()) << "name the window's class as its action's Tela: "
+                                       << semRegistro.join(", ").toStdString();
     EXPECT_GE(abertas.size(), u.minimoDeJanelas) << abertas.join(", ").toStdString();
     EXPECT_TRUE(abertas.contains("actTrocarUsuario")) << "the switch's login did not show";
     EXPECT_TRUE(abertas.contains("actOpenAlterarSenha"));
