@@ -3,8 +3,11 @@
 
 #include "Menu.h"
 
+#include "Configura.h"
+#include "Usuario.h"
 #include "fCadAcessorios.h"
 #include "fCadBancos.h"
+#include "fCadGrupoUsuario.h"
 #include "fCadCidade.h"
 #include "fCadIndCategoria.h"
 #include "fCadMotCrescimento.h"
@@ -76,7 +79,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actCadGrpEmpresa", .Legenda = "Grupos de Empresas", .Direito = 86, .Menu = "Cadastros1/Operacional1",
          .Modo = M::Modal},
         {.Nome = "actOpenGrupoUsuario", .Legenda = "Grupos de Usuários", .Direito = 59,
-         .Menu = "Cadastros1/Operacional1"},
+         .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadGruposUsuarios>,
+         .Tela = "TfrmCadGruposUsuarios"},
         {.Nome = "actMotCres", .Legenda = "Motivo de Crescimento de Cliente", .Direito = 67,
          .Menu = "Cadastros1/Operacional1", .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadMotCrescimento>, .Tela = "TfrmCadMotCrescimento"},
         {.Nome = "actOpenMotivoPerda", .Legenda = "Motivo de Perda de Venda", .Direito = 60,
@@ -98,7 +102,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Modo = M::Modal, .Fabrica = CriaForm<TfrmTipoContato>, .Tela = "TfrmTipoContato"},
         {.Nome = "actTopAprov", .Legenda = "Tópicos de Aprovação", .Direito = 83, .Menu = "Cadastros1/Operacional1",
          .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadTopicoAprov>, .Tela = "TfrmCadTopicoAprov"},
-        {.Nome = "actUsuarios", .Legenda = "Usuários", .Direito = 13, .Menu = "Cadastros1/Operacional1"},
+        {.Nome = "actUsuarios", .Legenda = "Usuários", .Direito = 13, .Menu = "Cadastros1/Operacional1",
+         .Fabrica = CriaForm<TFrmUsuario>, .Tela = "TFrmUsuario"},
         {.Nome = "actOpenVendedor", .Legenda = "Vendedor F8", .Tecla = "F8", .Direito = 6,
          .Menu = "Cadastros1/Operacional1"},
         // Cadastros / Geral
@@ -176,7 +181,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Fabrica = abreAlteraSenha, .Tela = "TFrmAlteraSenha"},
         {.Nome = "actOpenBackup", .Legenda = "Backup", .Direito = 30, .Menu = "Uteis1", .Modo = M::UnicaModal},
         {.Nome = "actConfiguracoes", .Legenda = "Configurações", .Direito = 63, .Menu = "Uteis1",
-         .ItemNome = "Administrador1", .Modo = M::CadaVez},
+         .ItemNome = "Administrador1", .Modo = M::CadaVez, .Fabrica = CriaForm<TFrmConfigura>,
+         .Tela = "TFrmConfigura"},
         {.Nome = "actOpenEnviarBaseDados", .Legenda = "Enviar base de dados", .Direito = 29, .Menu = "Uteis1",
          .ItemLegenda = "Suporte", .Modo = M::CadaVez},
         // Sobre
