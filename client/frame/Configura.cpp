@@ -119,7 +119,6 @@ QTableView* TFrmConfigura::grade(QWidget* dono, const char* nome, bool cliente)
     auto* g = new QTableView(dono);
     g->setObjectName(QString::fromLatin1(nome));
     g->setModel(modelo);
-    g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     g->verticalHeader()->setVisible(false);
     return g;
 }
@@ -277,6 +276,9 @@ void TFrmConfigura::CarregaOpcoes()
 {
     MostraAlertas = false;
     dmConfigura->AbreRegras();
+    for (QTableView* g : {grdCmpCliente, grdCmpBanco})
+        if (g->model()->columnCount() > 0)
+            g->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
     const TOpcoesLocais o = TdmConfigura::LeOpcoesLocais(fIni);
     (o.UsaLoc ? rbLocal : rbFtp)->setChecked(true);
     modoFotos();

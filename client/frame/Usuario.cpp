@@ -117,7 +117,10 @@ TFrmUsuario::TFrmUsuario(QWidget* AOwner, QMenuBar* Menu) : QWidget(AOwner)
     connect(pgcUsuario, &QTabWidget::currentChanged, this, &TFrmUsuario::pgcUsuarioChange);
 
     // the tree as the main menu is now
-    QMenuBar* menu = Menu ? Menu : (FrmMenu ? FrmMenu->MainMenu1 : nullptr);
+    TFrmMenu* principal = qobject_cast<TFrmMenu*>(AOwner);
+    if (!principal)
+        principal = FrmMenu;
+    QMenuBar* menu = Menu ? Menu : (principal ? principal->MainMenu1 : nullptr);
     tvMenus->CarregarTreeview(menu, [](QAction* item) { return TagDe(TFrmMenu::AcaoDoItem(item)); });
 
     // only administrators see the rights, resources and links

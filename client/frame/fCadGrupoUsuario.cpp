@@ -139,7 +139,10 @@ TfrmCadGruposUsuarios::TfrmCadGruposUsuarios(QWidget* AOwner, QMenuBar* Menu) : 
     connect(BitBtn1, &QPushButton::clicked, this, &TfrmCadGruposUsuarios::BitBtn1Click);
     connect(BitBtn2, &QPushButton::clicked, this, &TfrmCadGruposUsuarios::BitBtn2Click);
 
-    QMenuBar* menu = Menu ? Menu : (FrmMenu ? FrmMenu->MainMenu1 : nullptr);
+    TFrmMenu* principal = qobject_cast<TFrmMenu*>(AOwner);
+    if (!principal)
+        principal = FrmMenu;
+    QMenuBar* menu = Menu ? Menu : (principal ? principal->MainMenu1 : nullptr);
     tvMenus->CarregarTreeview(menu, [](QAction* item) { return TagDe(TFrmMenu::AcaoDoItem(item)); });
 }
 
