@@ -1,0 +1,177 @@
+#include "CanalEncerramento.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+#include <QTimer>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace corvane::platform {
+
+namespace {
+
+const QByteArray kPedido = QByteArrayLiteral("encerrar\n");
+const QByteArray kResposta = QByteArrayLiteral("1");
+
+qint64 usuarioDoPar(QLocalSocket* socket)
+{
+    ucred credenciais{};
+    socklen_t tamanho = sizeof credenciais;
+    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciais, &tamanho) != 0)
+        return -1;
+    return qint64(credenciais.uid);
+}
+
+QString prefixo(const QString& nome)
+{
+    return QStringLiteral("quit-")
+        + QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256).toHex().left(24))
+        + QLatin1Char('-');
+}
+
+// The folder exists, belongs to this user and is closed to everybody else.
+bool pastaPrivada(const QString& pasta, bool cria, QString* erro)
+{
+    if (pasta.isEmpty() || (cria && !QDir().mkpath(pasta))) {
+        if (erro)
+            *erro = QStringLiteral("Não foi possível criar a pasta %1").arg(pasta);
+        return false;
+    }
+    const QByteArray nativo = QFile::encodeName(pasta);
+    struct stat st {};
+    if (lstat(nativo.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
+        if (erro)
+            *erro = QStringLiteral("A pasta %1 não pertence a este usuário").arg(pasta);
+        return false;
+    }
+    if ((st.st_mode & 077) != 0 && (!cria || chmod(nativo.constData(), 0700) != 0)) {
+        if (erro)
+            *erro = QStringLiteral("A pasta %1 está aberta a outros usuários").arg(pasta);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+CanalEncerramento::CanalEncerramento(const QString& nome, const QString& folder, QObject* parent)
+    : QObject(parent)
+    , m_nome(nome)
+    , m_folder(folder.isEmpty() ? defaultFolder() : QDir::cleanPath(folder))
+{
+}
+
+CanalEncerramento::~CanalEncerramento()
+{
+    if (m_server)
+        m_server->close();
+}
+
+QString CanalEncerramento::defaultFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation) + QStringLiteral("/corvane");
+}
+
+QStringList CanalEncerramento::socketsDe(const QString& nome, const QString& folder)
+{
+    const QString pasta = folder.isEmpty() ? defaultFolder() : QDir::cleanPath(folder);
+    if (!pastaPrivada(pasta, false, nullptr))
+        return {};
+    QStringList caminhos;
+    const QDir dir(pasta);
+    for (const QString& arquivo : dir.entryList({prefixo(nome) + QStringLiteral("*.sock")}, QDir::System | QDir::Files))
+        caminhos << dir.filePath(arquivo);
+    return caminhos;
+}
+
+bool CanalEncerramento::escuta()
+{
+    if (m_server)
+        return true;
+    m_error.clear();
+    if (!pastaPrivada(m_folder, true, &m_error))
+        return false;
+    m_socket = QStringLiteral("%1/%2%3.sock").arg(m_folder, prefixo(m_nome)).arg(QCoreApplication::applicationPid());
+    QLocalServer::removeServer(m_socket); // left by an earlier process with this pid
+    m_server = new QLocalServer(this);
+    m_server->setSocketOptions(QLocalServer::UserAccessOption);
+    connect(m_server, &QLocalServer::newConnection, this, &CanalEncerramento::novaConexao);
+    if (!m_server->listen(m_socket)) {
+        m_error = m_server->errorString();
+        delete m_server;
+        m_server = nullptr;
+        return false;
+    }
+    return true;
+}
+
+void CanalEncerramento::novaConexao()
+{
+    while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        socket->setParent(this); // kept open until this program ends
+        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+        if (usuarioDoPar(socket) != qint64(getuid())) {
+            socket->abort();
+            continue;
+        }
+        auto atende = [this, socket] {
+            if (socket->bytesAvailable() < kPedido.size())
+                return;
+            if (socket->read(kPedido.size()) != kPedido) {
+                socket->abort();
+                return;
+            }
+            socket->setProperty("pedido", true);
+            socket->write(kResposta);
+            socket->flush();
+            emit encerramentoPedido();
+        };
+        connect(socket, &QLocalSocket::readyRead, this, atende);
+        // a peer that sends nothing is dropped
+        QTimer::singleShot(2000, socket, [socket] {
+            if (!socket->property("pedido").toBool())
+                socket->abort();
+        });
+        if (socket->bytesAvailable() > 0)
+            atende();
+    }
+}
+
+ResultadoEncerramento PedeEncerramento(const QString& nome, int prazoMs, const QString& folder)
+{
+    const QDeadlineTimer prazo(std::max(0, prazoMs));
+    bool algum = false;
+    bool todos = true;
+    for (const QString& caminho : CanalEncerramento::socketsDe(nome, folder)) {
+        QLocalSocket socket;
+        socket.connectToServer(caminho);
+        if (!socket.waitForConnected(int(std::max<qint64>(1, prazo.remainingTime())))) {
+            if (socket.error() == QLocalSocket::ServerNotFoundError
+                || socket.error() == QLocalSocket::ConnectionRefusedError)
+                continue; // a copy that crashed left its socket
+            todos = false;
+            continue;
+        }
+        algum = true;
+        socket.write(kPedido);
+        socket.flush();
+        // the copy answers, then the connection stays until its process has gone
+        while (socket.state() == QLocalSocket::ConnectedState && !prazo.hasExpired())
+            socket.waitForDisconnected(int(std::max<qint64>(1, prazo.remainingTime())));
+        if (socket.state() == QLocalSocket::ConnectedState)
+            todos = false;
+    }
+    if (!algum && todos)
+        return ResultadoEncerramento::NaoEmExecucao;
+    return todos ? ResultadoEncerramento::Encerrado : ResultadoEncerramento::PrazoEsgotado;
+}
+
+} // namespace corvane::platform
