@@ -1,0 +1,452 @@
+#include "uDmBackup.h"
+
+#include "AbreNoSistema.h"
+#include "ConfiguracaoIni.h"
+#include "FuncoesMensagem.h"
+
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryFile>
+#include <QUrl>
+#include <QUuid>
+
+#include <zip.h>
+
+namespace {
+
+const QString kTela = QStringLiteral("dmBackup");
+
+// A value of an option file, quoted so that blanks, quotes and backslashes stay data.
+QByteArray valorOpcao(const QString& valor)
+{
+    QByteArray v = valor.toUtf8();
+    v.replace('\\', "\\\\").replace('"', "\\\"");
+    return '"' + v + '"';
+}
+
+QString erroZip(zip_t* za)
+{
+    return QString::fromUtf8(zip_strerror(za));
+}
+
+// Top-level lines of a dump that pick or create a database: the restore goes into the configured
+// one instead.
+bool linhaDeBanco(const QByteArray& linha)
+{
+    return linha.startsWith("USE `") || linha.startsWith("CREATE DATABASE ");
+}
+
+// The definer of a routine, view or trigger becomes the restoring account, which may not act for
+// the account that made them; rows are left untouched.
+QByteArray semDefiner(const QByteArray& linha)
+{
+    if (linha.startsWith("INSERT ") || linha.startsWith("REPLACE "))
+        return linha;
+    const int inicio = linha.indexOf("DEFINER=`");
+    if (inicio < 0)
+        return linha;
+    const int usuario = linha.indexOf("`@`", inicio + 9);
+    const int fim = usuario < 0 ? -1 : linha.indexOf('`', usuario + 3);
+    if (fim < 0)
+        return linha;
+    return linha.left(inicio) + linha.mid(fim + 1);
+}
+
+} // namespace
+
+TdmBackup::TdmBackup(const QString& arquivoIni, QObject* parent)
+    : QObject(parent)
+    , fIni(arquivoIni)
+    , fPastaPrograma(QFileInfo(arquivoIni).absolutePath())
+{
+}
+
+void TdmBackup::SetFerramentas(const QString& dump, const QString& cliente)
+{
+    fDump = dump;
+    fCliente = cliente;
+}
+
+TdmBackup::Conta TdmBackup::leConta() const
+{
+    const ConfiguracaoIni ini(fIni);
+    return {ini.Host(), ini.Database(), ini.Usuario(), ini.Senha(), ini.Porta()};
+}
+
+bool TdmBackup::falha(const QString& processo, const QString& mensagem)
+{
+    fErro = mensagem;
+    MostraErroProcesso(kTela, processo, mensagem, fServico);
+    emit progresso(0, 0);
+    emit situacao({});
+    return false;
+}
+
+// Runs a tool with the account in a private option file; entrada is streamed to its input with the
+// database-choosing lines left out, saida receives its output. Stopped after the time limit.
+bool TdmBackup::executa(const QString& programa, const QStringList& argumentos, const QString& entrada,
+                        const QString& saida, const QString& database)
+{
+    const Conta conta = leConta();
+    QTemporaryFile opcoes(QDir::tempPath() + QStringLiteral("/corvane-backup-XXXXXX.cnf"));
+    if (!opcoes.open()) {
+        fErro = QStringLiteral("Não foi possível criar o arquivo de opções: %1").arg(opcoes.errorString());
+        return false;
+    }
+    opcoes.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    opcoes.write("[client]\nuser=" + valorOpcao(conta.usuario) + "\npassword=" + valorOpcao(conta.senha)
+                 + "\nhost=" + valorOpcao(conta.host) + "\nport=" + QByteArray::number(conta.porta)
+                 + "\nprotocol=TCP\ndefault-character-set=utf8mb4\n");
+    opcoes.flush();
+
+    QStringList args{QStringLiteral("--defaults-file=") + opcoes.fileName()};
+    args << argumentos;
+    if (!database.isEmpty())
+        args << database;
+
+    QProcess processo;
+    if (!saida.isEmpty())
+        processo.setStandardOutputFile(saida, QIODevice::Truncate);
+    else
+        processo.setStandardOutputFile(QProcess::nullDevice());
+    processo.start(programa, args);
+    if (!processo.waitForStarted(10000)) {
+        fErro = QStringLiteral("Não foi possível executar %1: %2").arg(programa, processo.errorString());
+        return false;
+    }
+    const QDeadlineTimer prazo(fPrazo);
+    auto restante = [&] { return int(std::max<qint64>(1, prazo.remainingTime())); };
+    if (!entrada.isEmpty()) {
+        QFile dump(entrada);
+        if (!dump.open(QIODevice::ReadOnly)) {
+            processo.kill();
+            processo.waitForFinished();
+            fErro = QStringLiteral("Não foi possível abrir o arquivo %1").arg(entrada);
+            return false;
+        }
+        QByteArray bloco;
+        while (!dump.atEnd() && !prazo.hasExpired() && processo.state() == QProcess::Running) {
+            const QByteArray linha = dump.readLine();
+            if (!linhaDeBanco(linha))
+                bloco += semDefiner(linha);
+            if (bloco.size() >= (1 << 20) || dump.atEnd()) {
+                processo.write(bloco);
+                bloco.clear();
+                while (processo.bytesToWrite() > 0 && processo.state() == QProcess::Running && !prazo.hasExpired())
+                    processo.waitForBytesWritten(restante());
+            }
+        }
+        processo.closeWriteChannel();
+    }
+    if (!processo.waitForFinished(restante()) && processo.state() != QProcess::NotRunning) {
+        processo.kill();
+        processo.waitForFinished(5000);
+        fErro = QStringLiteral("%1 não terminou no tempo limite e foi interrompido.").arg(QFileInfo(programa).fileName());
+        return false;
+    }
+    if (processo.exitStatus() != QProcess::NormalExit || processo.exitCode() != 0) {
+        const QString detalhe = QString::fromLocal8Bit(processo.readAllStandardError()).trimmed();
+        fErro = QStringLiteral("%1 falhou (código %2): %3")
+                    .arg(QFileInfo(programa).fileName())
+                    .arg(processo.exitCode())
+                    .arg(detalhe);
+        return false;
+    }
+    return true;
+}
+
+bool TdmBackup::GeraDumpBanco(const QString& Arquivo, bool P_DataBase, bool P_Routines, bool P_Replace,
+                              bool P_SkipAddDrop, const QStringList& P_Restricoes)
+{
+    fErro.clear();
+    const Conta conta = leConta();
+    QStringList args{QStringLiteral("--single-transaction")};
+    if (P_Routines)
+        args << QStringLiteral("--routines");
+    if (P_Replace)
+        args << QStringLiteral("--replace");
+    if (P_SkipAddDrop)
+        args << QStringLiteral("--no-create-info") << QStringLiteral("--skip-add-locks")
+             << QStringLiteral("--skip-triggers");
+    args << P_Restricoes;
+    if (P_DataBase)
+        args << QStringLiteral("--databases");
+    if (!executa(fDump, args, {}, Arquivo, conta.database)) {
+        QFile::remove(Arquivo);
+        return false;
+    }
+    return true;
+}
+
+bool TdmBackup::RestauraDumpBanco(const QString& Arquivo)
+{
+    fErro.clear();
+    const Conta conta = leConta();
+    {
+        const QString nome = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+            db.setHostName(conta.host);
+            db.setPort(conta.porta);
+            db.setUserName(conta.usuario);
+            db.setPassword(conta.senha);
+            bool ok = db.open();
+            if (ok) {
+                QSqlQuery q(db);
+                q.prepare(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+                q.addBindValue(conta.database);
+                ok = q.exec();
+                if (ok && !q.next())
+                    ok = q.exec(QStringLiteral("CREATE DATABASE `%1`")
+                                    .arg(QString(conta.database).replace(QLatin1Char('`'), QStringLiteral("``"))));
+                if (!ok)
+                    fErro = q.lastError().text();
+            } else {
+                fErro = db.lastError().text();
+            }
+            db.close();
+            if (!ok) {
+                QSqlDatabase::removeDatabase(nome);
+                return false;
+            }
+        }
+        QSqlDatabase::removeDatabase(nome);
+    }
+    return executa(fCliente, {}, Arquivo, {}, conta.database);
+}
+
+bool TdmBackup::ExecutarBackup(TTipoBackup Tipo, const QString& Pasta, bool AvisaConcluido)
+{
+    fErro.clear();
+    fArquivo.clear();
+    const QString processo = QStringLiteral("ExecutaBackupTotal");
+    if (Pasta.trimmed().isEmpty())
+        return falha(processo, QStringLiteral("Informe a pasta do backup."));
+    if (!QDir().mkpath(Pasta))
+        return falha(processo, QStringLiteral("Não foi possível criar a pasta %1").arg(Pasta));
+    emit progresso(0, 0);
+    emit situacao({});
+
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+    const QDir pasta(Pasta);
+    const QString nomeDump = stamp + QStringLiteral(".sql");
+    const QString dump = pasta.filePath(nomeDump);
+    const QString arquivo = pasta.filePath((Tipo == TTipoBackup::bkTotal ? QStringLiteral("T") : QStringLiteral("P"))
+                                           + stamp + QStringLiteral(".zip"));
+
+    emit situacao(QStringLiteral("Gerando backup do banco: ") + leConta().database);
+    if (!GeraDumpBanco(dump, true, true, true, false))
+        return falha(processo, fErro);
+
+    // the archive's parts: the dump, the pictures, and for a total backup the program's files
+    QList<QPair<QString, QString>> partes{{dump, nomeDump}};
+    const QDir programa(fPastaPrograma);
+    for (const QString& sub : {QStringLiteral("pic"), QStringLiteral("tbs")}) {
+        const QDir d(programa.filePath(sub));
+        for (const QFileInfo& f : d.entryInfoList(QDir::Files))
+            partes.append({f.absoluteFilePath(), sub + QLatin1Char('/') + f.fileName()});
+    }
+    if (Tipo == TTipoBackup::bkTotal) {
+        for (const QFileInfo& f : programa.entryInfoList(QDir::Files)) {
+            if (f.suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) == 0 || f.isExecutable()
+                || f.suffix() == QStringLiteral("so"))
+                partes.append({f.absoluteFilePath(), f.fileName()});
+        }
+    }
+
+    emit situacao(QStringLiteral("Criando arquivo de backup..."));
+    emit progresso(0, int(partes.size()));
+    int erro = 0;
+    zip_t* za = zip_open(QFile::encodeName(arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
+    if (!za) {
+        QFile::remove(dump);
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, erro);
+        const QString texto = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return falha(processo, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, texto));
+    }
+    QString falhaZip;
+    for (int i = 0; i < partes.size() && falhaZip.isEmpty(); ++i) {
+        zip_source_t* fonte = zip_source_file(za, QFile::encodeName(partes[i].first).constData(), 0, -1);
+        const zip_int64_t indice =
+            fonte ? zip_file_add(za, partes[i].second.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
+                  : -1;
+        if (indice < 0) {
+            if (fonte)
+                zip_source_free(fonte);
+            falhaZip = erroZip(za);
+        } else {
+            zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, 9);
+            emit situacao(QStringLiteral("Fazendo backup do arquivo: ") + partes[i].second);
+            emit progresso(i + 1, int(partes.size()));
+        }
+    }
+    if (falhaZip.isEmpty() && zip_close(za) != 0)
+        falhaZip = erroZip(za);
+    if (!falhaZip.isEmpty()) {
+        zip_discard(za);
+        QFile::remove(arquivo);
+        QFile::remove(dump);
+        return falha(processo, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, falhaZip));
+    }
+    QFile::remove(dump);
+    fArquivo = arquivo;
+    emit progresso(0, 0);
+    emit situacao({});
+    if (AvisaConcluido)
+        Informa(Tipo == TTipoBackup::bkTotal ? QStringLiteral("Backup total realizado com sucesso")
+                                              : QStringLiteral("Backup realizado com sucesso!"));
+    return true;
+}
+
+bool TdmBackup::EntradaSegura(const QString& nome)
+{
+    if (nome.isEmpty() || nome.startsWith(QLatin1Char('/')) || nome.startsWith(QLatin1Char('\\'))
+        || (nome.size() >= 2 && nome[1] == QLatin1Char(':')))
+        return false;
+    const QStringList partes = QString(nome).replace(QLatin1Char('\\'), QLatin1Char('/')).split(QLatin1Char('/'));
+    return !partes.contains(QStringLiteral(".."));
+}
+
+bool TdmBackup::ExtraiArquivo(const QString& Arquivo, const QString& Pasta, QString* erro)
+{
+    auto recusa = [erro](const QString& texto) {
+        if (erro)
+            *erro = texto;
+        return false;
+    };
+    int codigo = 0;
+    zip_t* za = zip_open(QFile::encodeName(Arquivo).constData(), ZIP_RDONLY, &codigo);
+    if (!za)
+        return recusa(QStringLiteral("Não foi possível abrir o arquivo %1").arg(Arquivo));
+    const zip_int64_t total = zip_get_num_entries(za, 0);
+    QStringList nomes;
+    for (zip_int64_t i = 0; i < total; ++i) {
+        const QString nome = QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), ZIP_FL_ENC_GUESS));
+        if (!EntradaSegura(nome)) {
+            zip_discard(za);
+            return recusa(QStringLiteral("O arquivo %1 contém a entrada \"%2\", fora da pasta de destino.").arg(Arquivo, nome));
+        }
+        nomes << nome;
+    }
+    const QDir destino(Pasta);
+    const QString raiz = QDir::cleanPath(destino.absolutePath()) + QLatin1Char('/');
+    for (zip_int64_t i = 0; i < total; ++i) {
+        const QString nome = nomes[int(i)];
+        const QString caminho = QDir::cleanPath(destino.absoluteFilePath(nome));
+        if (!caminho.startsWith(raiz)) {
+            zip_discard(za);
+            return recusa(QStringLiteral("O arquivo %1 contém a entrada \"%2\", fora da pasta de destino.").arg(Arquivo, nome));
+        }
+        if (nome.endsWith(QLatin1Char('/'))) {
+            QDir().mkpath(caminho);
+            continue;
+        }
+        QDir().mkpath(QFileInfo(caminho).absolutePath());
+        zip_file_t* entrada = zip_fopen_index(za, zip_uint64_t(i), 0);
+        QFile saida(caminho);
+        if (!entrada || !saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+            if (entrada)
+                zip_fclose(entrada);
+            zip_discard(za);
+            return recusa(QStringLiteral("Não foi possível extrair %1").arg(nome));
+        }
+        char bloco[65536];
+        zip_int64_t lidos = 0;
+        while ((lidos = zip_fread(entrada, bloco, sizeof bloco)) > 0)
+            saida.write(bloco, lidos);
+        zip_fclose(entrada);
+        if (lidos < 0) {
+            zip_discard(za);
+            return recusa(QStringLiteral("Não foi possível extrair %1").arg(nome));
+        }
+    }
+    zip_discard(za);
+    return true;
+}
+
+bool TdmBackup::confirmaSubstituicao(const Conta& conta)
+{
+    const QString nome = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
+    int tabelas = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
+        db.setHostName(conta.host);
+        db.setPort(conta.porta);
+        db.setUserName(conta.usuario);
+        db.setPassword(conta.senha);
+        if (db.open()) {
+            QSqlQuery q(db);
+            q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"));
+            q.addBindValue(conta.database);
+            if (q.exec() && q.next())
+                tabelas = q.value(0).toInt();
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(nome);
+    if (tabelas == 0)
+        return true;
+    return Confirma(QStringLiteral("O banco de dados \"%1\" já possui dados, que serão substituídos pelos do backup.\r"
+                                   "Deseja continuar?")
+                        .arg(conta.database),
+                    true);
+}
+
+bool TdmBackup::RestauraBackup(const QString& Arquivo, bool AvisaConcluido)
+{
+    fErro.clear();
+    fPastaRestauracao.clear();
+    const QString processo = QStringLiteral("RestauraBackup");
+    emit progresso(0, 0);
+    emit situacao({});
+    if (!Confirma(QStringLiteral("Confirma restauração do arquivo de backup?"))) {
+        Informa(QStringLiteral("Processo abortado"));
+        return false;
+    }
+    const QDir programa(fPastaPrograma);
+    QString pasta = programa.filePath(QStringLiteral("Restaura_") + QTime::currentTime().toString(QStringLiteral("HHmmss")));
+    for (int n = 2; QFileInfo::exists(pasta); ++n)
+        pasta = programa.filePath(QStringLiteral("Restaura_%1_%2").arg(QTime::currentTime().toString(QStringLiteral("HHmmss"))).arg(n));
+    if (!QDir().mkpath(pasta))
+        return falha(processo, QStringLiteral("Não foi possível criar a pasta %1").arg(pasta));
+    emit situacao(QStringLiteral("Extraindo arquivos..."));
+    QString erro;
+    if (!ExtraiArquivo(Arquivo, pasta, &erro)) {
+        QDir(pasta).removeRecursively();
+        return falha(processo, erro);
+    }
+    fPastaRestauracao = pasta;
+
+    if (Confirma(QStringLiteral("Deseja restaurar automaticamente seu banco de dados?\r"
+                                "Nota: confirmando este recurso é recomendável que seus arquivos de sistema também "
+                                "sejam restaurados por se tratar de um backup total!"))) {
+        // the dump is the archive's own top-level ".sql" entry
+        const QStringList dumps = QDir(pasta).entryList({QStringLiteral("*.sql")}, QDir::Files);
+        if (dumps.size() != 1)
+            return falha(processo, dumps.isEmpty()
+                                       ? QStringLiteral("O arquivo de backup não contém o banco de dados.")
+                                       : QStringLiteral("O arquivo de backup contém mais de um banco de dados."));
+        if (!confirmaSubstituicao(leConta())) {
+            Informa(QStringLiteral("Processo abortado"));
+            return false;
+        }
+        emit situacao(QStringLiteral("Restaurando o banco de dados..."));
+        if (!RestauraDumpBanco(QDir(pasta).filePath(dumps.first())))
+            return falha(processo, fErro);
+    }
+    emit progresso(0, 0);
+    emit situacao({});
+    if (AvisaConcluido
+        && Confirma(QStringLiteral("Backup restaurado com sucesso! Deseja abrir a pasta onde os arquivos foram extraídos?")))
+        AbreNoSistema(QUrl::fromLocalFile(pasta));
+    return true;
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+enum class TTipoBackup { bkParcial, bkTotal };
+
+// Backup of the system database and the pictures into a zip archive, and its restore, through the
+// server's command-line tools started without a shell. Widget-free: the main client's dialog, the
+// monitor service and the offline configurator all use it; in service mode errors go to the log.
+class TdmBackup : public QObject {
+    Q_OBJECT
+public:
+    // arquivoIni: "Corvane.ini" with the connection; the program folder is its folder.
+    explicit TdmBackup(const QString& arquivoIni, QObject* parent = nullptr);
+
+    void SetServico(bool servico) { fServico = servico; }
+    void SetPastaPrograma(const QString& pasta) { fPastaPrograma = pasta; }
+    // The tools (a name on PATH or a path) and the time each may run.
+    void SetFerramentas(const QString& dump, const QString& cliente);
+    void SetPrazoFerramenta(int ms) { fPrazo = ms; }
+
+    // Backup of the configured database into Pasta; true when dump and archive are complete.
+    bool ExecutarBackup(TTipoBackup Tipo, const QString& Pasta, bool AvisaConcluido);
+    // Extracts the archive into "Restaura_HHMMSS" of the program folder and, when confirmed,
+    // restores its dump into the configured database; true when it completed.
+    bool RestauraBackup(const QString& Arquivo, bool AvisaConcluido);
+
+    // One dump of the configured database into Arquivo; false with UltimoErro on any failure.
+    bool GeraDumpBanco(const QString& Arquivo, bool P_DataBase, bool P_Routines, bool P_Replace, bool P_SkipAddDrop,
+                       const QStringList& P_Restricoes = {});
+    // Loads a dump into the configured database, whatever database the dump names.
+    bool RestauraDumpBanco(const QString& Arquivo);
+
+    QString UltimoErro() const { return fErro; }
+    QString UltimoArquivo() const { return fArquivo; }
+    QString PastaRestauracao() const { return fPastaRestauracao; }
+
+    // The archive's entries that would land outside a folder (absolute, "..").
+    static bool EntradaSegura(const QString& nome);
+    // Extracts every entry of a zip archive into Pasta; refuses the whole archive when one entry is unsafe.
+    static bool ExtraiArquivo(const QString& Arquivo, const QString& Pasta, QString* erro);
+
+signals:
+    void progresso(int posicao, int maximo);
+    void situacao(const QString& texto);
+
+private:
+    struct Conta {
+        QString host, database, usuario, senha;
+        int porta = 0;
+    };
+    Conta leConta() const;
+    bool executa(const QString& programa, const QStringList& argumentos, const QString& entrada,
+                 const QString& saida, const QString& database);
+    bool falha(const QString& processo, const QString& mensagem);
+    bool confirmaSubstituicao(const Conta& conta);
+
+    QString fIni;
+    QString fPastaPrograma;
+    QString fDump = QStringLiteral("mariadb-dump");
+    QString fCliente = QStringLiteral("mariadb");
+    int fPrazo = 30 * 60 * 1000;
+    bool fServico = false;
+    QString fErro;
+    QString fArquivo;
+    QString fPastaRestauracao;
+};
