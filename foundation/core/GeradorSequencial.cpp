@@ -1,14 +1,14 @@
 #include "GeradorSequencial.h"
 
 #include "DbError.h"
+#include "Statement.h"
 
 #include <QCryptographicHash>
 #include <QRegularExpression>
-#include <QSqlQuery>
 #include <QThread>
-#include <QVariant>
 
 using corvane::db::DbError;
+using corvane::db::SqlCommand;
 
 namespace {
 
@@ -32,20 +32,17 @@ QString chaveCondicao(const QString& condicao)
     return "#" + QString::fromLatin1(QCryptographicHash::hash(c.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-bool repetir(const QSqlQuery& q)
-{
-    const int code = q.lastError().nativeErrorCode().toInt();
-    return code == kDeadlock || code == kLockWaitTimeout;
-}
-
-// Runs a prepared statement, again after a deadlock (an autocommit statement rolled back alone).
-void executa(QSqlQuery& q)
+// Runs a statement, again after a deadlock (an autocommit statement rolled back alone).
+template <typename Fn>
+auto repetindo(Fn&& fn)
 {
     for (int tentativa = 1;; ++tentativa) {
-        if (q.exec())
-            return;
-        if (!repetir(q) || tentativa >= kTentativas)
-            throw DbError::fromQuery(q);
+        try {
+            return fn();
+        } catch (const DbError& e) {
+            if ((e.code() != kDeadlock && e.code() != kLockWaitTimeout) || tentativa >= kTentativas)
+                throw;
+        }
         QThread::msleep(std::min(2 * tentativa, 50));
     }
 }
@@ -57,106 +54,87 @@ GeradorSequencial::GeradorSequencial(QSqlDatabase conexao)
 {
 }
 
+GeradorSequencial::~GeradorSequencial() = default;
+
 bool GeradorSequencial::IdentificadorValido(const QString& nome)
 {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$]{0,63}$"));
     return re.match(nome).hasMatch();
 }
 
-qint64 GeradorSequencial::maximo(const QString& tabela, const QString& chave, qint64 inicio, qint64 fim,
-                                 const QString& condicao)
+SqlCommand& GeradorSequencial::comando(const QString& sql)
+{
+    auto it = m_comandos.find(sql);
+    if (it == m_comandos.end())
+        it = m_comandos.insert(sql, std::make_shared<SqlCommand>(m_db, sql));
+    return **it;
+}
+
+// The largest key is read as committed: a plain read that takes no locks, so a drawer never waits
+// for (or deadlocks with) an insert of its own program that is still in a transaction.
+void GeradorSequencial::preparaSessao()
+{
+    const quint64 geracao = corvane::db::connectionGeneration(m_db);
+    if (geracao == m_sessao && m_db.isOpen())
+        return;
+    corvane::db::execSql(m_db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
+    m_sessao = geracao;
+}
+
+qint64 GeradorSequencial::sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao)
 {
     const QString col = citado(chave);
-    QString sql = "SELECT IFNULL(MAX(" + col + "),0) FROM " + citado(tabela);
-    const bool faixa = fim >= inicio;
-    if (faixa)
-        sql += " WHERE " + col + " BETWEEN :CHAVEI AND :CHAVEF";
+    QString origem = " FROM " + citado(tabela);
+    if (faixa > 0)
+        origem += " WHERE " + col + " BETWEEN :CHAVEI AND :CHAVEF";
     if (!condicao.trimmed().isEmpty())
-        sql += " " + condicao;
-    QSqlQuery q(m_db);
-    if (!q.prepare(sql))
-        throw DbError::fromQuery(q);
-    if (faixa) {
-        q.bindValue(":CHAVEI", inicio);
-        q.bindValue(":CHAVEF", fim);
+        origem += " " + condicao;
+    // a new key row starts at the column's largest key + 1 (a range: at its start); an existing
+    // one goes on from its last key or the largest key, whichever is higher
+    const QString sql = "INSERT INTO TABSEQUENCIAL (TABELA, CAMPO, FAIXA, CONDICAO, ULTIMO) "
+                        "SELECT :TABELA, :CAMPO, :FAIXA, :CONDICAO, LAST_INSERT_ID(GREATEST(IFNULL(MAX(" +
+        col + "), 0) + 1, :INICIAL))" + origem +
+        " ON DUPLICATE KEY UPDATE ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO + 1, VALUES(ULTIMO)))";
+    preparaSessao();
+    SqlCommand& cmd = comando(sql);
+    cmd.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
+    if (faixa > 0) {
+        cmd.bind("CHAVEI", InicioFaixa(faixa)).bind("CHAVEF", FimFaixa(faixa)).bind("INICIAL", InicioFaixa(faixa));
+    } else {
+        cmd.bind("INICIAL", 1);
     }
-    executa(q);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    repetindo([&] { return cmd.exec(); });
+    const QVariant id = cmd.lastInsertId();
+    if (!id.isValid() || id.toLongLong() <= 0)
+        throw DbError(-1, QStringLiteral("TABSEQUENCIAL: nenhum código gerado para ") + tabela + "." + chave, sql);
+    return id.toLongLong();
 }
 
-qint64 GeradorSequencial::avanca(const QString& tabela, const QString& chave, qint64 faixa, const QString& condicao,
-                                 qint64 maximo, qint64 inicial)
+void GeradorSequencial::reserva(const QString& tabela, const QString& chave, const QString& condicao, qint64 ate)
 {
-    const QString cond = chaveCondicao(condicao);
-    QSqlQuery up(m_db);
-    up.prepare(QStringLiteral("UPDATE TABSEQUENCIAL SET ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO, :MAXIMO) + 1) "
-                              "WHERE TABELA = :TABELA AND CAMPO = :CAMPO AND FAIXA = :FAIXA AND CONDICAO = :CONDICAO"));
-    const auto bind = [&] {
-        up.bindValue(":MAXIMO", maximo);
-        up.bindValue(":TABELA", tabela);
-        up.bindValue(":CAMPO", chave);
-        up.bindValue(":FAIXA", faixa);
-        up.bindValue(":CONDICAO", cond);
-    };
-    bind();
-    executa(up);
-    if (up.numRowsAffected() < 1) {
-        QSqlQuery ins(m_db);
-        ins.prepare(QStringLiteral("INSERT IGNORE INTO TABSEQUENCIAL (TABELA, CAMPO, FAIXA, CONDICAO, ULTIMO) "
-                                   "VALUES (:TABELA, :CAMPO, :FAIXA, :CONDICAO, :ULTIMO)"));
-        ins.bindValue(":TABELA", tabela);
-        ins.bindValue(":CAMPO", chave);
-        ins.bindValue(":FAIXA", faixa);
-        ins.bindValue(":CONDICAO", cond);
-        ins.bindValue(":ULTIMO", inicial);
-        executa(ins);
-        bind();
-        executa(up);
-        if (up.numRowsAffected() < 1)
-            throw DbError(-1, QStringLiteral("TABSEQUENCIAL: a linha de ") + tabela + "." + chave + " não foi criada",
-                          up.lastQuery());
-    }
-    QSqlQuery last(m_db);
-    if (!last.exec(QStringLiteral("SELECT LAST_INSERT_ID()")) || !last.next())
-        throw DbError::fromQuery(last);
-    return last.value(0).toLongLong();
-}
-
-void GeradorSequencial::reserva(const QString& tabela, const QString& chave, qint64 faixa, const QString& condicao,
-                                qint64 ate)
-{
-    QSqlQuery up(m_db);
-    up.prepare(QStringLiteral("UPDATE TABSEQUENCIAL SET ULTIMO = GREATEST(ULTIMO, :ATE) "
-                              "WHERE TABELA = :TABELA AND CAMPO = :CAMPO AND FAIXA = :FAIXA AND CONDICAO = :CONDICAO"));
-    up.bindValue(":ATE", ate);
-    up.bindValue(":TABELA", tabela);
-    up.bindValue(":CAMPO", chave);
-    up.bindValue(":FAIXA", faixa);
-    up.bindValue(":CONDICAO", chaveCondicao(condicao));
-    executa(up);
+    SqlCommand& cmd = comando(QStringLiteral("UPDATE TABSEQUENCIAL SET ULTIMO = GREATEST(ULTIMO, :ATE) WHERE TABELA = "
+                                             ":TABELA AND CAMPO = :CAMPO AND FAIXA = 0 AND CONDICAO = :CONDICAO"));
+    cmd.bind("ATE", ate).bind("TABELA", tabela).bind("CAMPO", chave).bind("CONDICAO", chaveCondicao(condicao));
+    repetindo([&] { return cmd.exec(); });
 }
 
 GeradorSequencial::Resultado GeradorSequencial::ProximaDaFaixa(const QString& tabela, const QString& chave,
                                                                int codTerminal, qint64& valor,
                                                                const QString& condicao)
 {
-    const qint64 inicio = InicioFaixa(codTerminal);
-    const qint64 fim = FimFaixa(codTerminal);
-    const qint64 max = maximo(tabela, chave, inicio, fim, condicao);
-    valor = avanca(tabela, chave, codTerminal, condicao, max, inicio - 1);
-    return valor > fim ? Resultado::FaixaEsgotada : Resultado::Ok;
+    valor = sorteia(tabela, chave, codTerminal, condicao);
+    return valor > FimFaixa(codTerminal) ? Resultado::FaixaEsgotada : Resultado::Ok;
 }
 
 qint64 GeradorSequencial::Proxima(const QString& tabela, const QString& chave, const QList<int>& faixasReservadas,
                                   const QString& condicao)
 {
-    const qint64 max = maximo(tabela, chave, 0, -1, condicao);
     for (int passo = 0; passo <= faixasReservadas.size(); ++passo) {
-        const qint64 valor = avanca(tabela, chave, 0, condicao, max, 0);
+        const qint64 valor = sorteia(tabela, chave, 0, condicao);
         const qint64 faixa = valor / TamanhoFaixa;
         if (!faixasReservadas.contains(int(faixa)))
             return valor;
-        reserva(tabela, chave, 0, condicao, FimFaixa(int(faixa)));
+        reserva(tabela, chave, condicao, FimFaixa(int(faixa)));
     }
     throw DbError(-1, QStringLiteral("não foi possível gerar um código fora das faixas dos terminais para ") + tabela);
 }

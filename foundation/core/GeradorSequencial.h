@@ -1,19 +1,30 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
+#include <memory>
+
+namespace corvane::db {
+class SqlCommand;
+}
 
 // Draws keys of new rows: the largest key plus 1 or, for an offline terminal, the next key of its
-// range (the terminal code followed by "00000" up to the code followed by "99999"). Each draw
-// advances a row of TABSEQUENCIAL with one UPDATE in autocommit (retried on deadlock), so
-// concurrent drawers, in this program or elsewhere, never get the same key. The connection must
-// not be inside a transaction; give the generator a connection of its own.
+// range (the terminal code followed by "00000" up to the code followed by "99999"). Each draw is
+// one statement in autocommit that reads the column's largest key and advances a row of
+// TABSEQUENCIAL, whose insert id is the key (retried on deadlock), so concurrent drawers, in this
+// program or elsewhere, never get the same key and a key once drawn is not drawn again. The
+// statements stay prepared. The connection must not be inside a transaction; give the generator a
+// connection of its own (its session reads committed rows).
 class GeradorSequencial {
 public:
     enum class Resultado { Ok, FaixaEsgotada };
 
     explicit GeradorSequencial(QSqlDatabase conexao);
+    ~GeradorSequencial();
+    GeradorSequencial(const GeradorSequencial&) = delete;
+    GeradorSequencial& operator=(const GeradorSequencial&) = delete;
 
     // Size of a terminal's range and its bounds.
     static constexpr qint64 TamanhoFaixa = 100000;
@@ -33,10 +44,12 @@ public:
     static bool IdentificadorValido(const QString& nome);
 
 private:
-    qint64 maximo(const QString& tabela, const QString& chave, qint64 inicio, qint64 fim, const QString& condicao);
-    qint64 avanca(const QString& tabela, const QString& chave, qint64 faixa, const QString& condicao, qint64 maximo,
-                  qint64 inicial);
-    void reserva(const QString& tabela, const QString& chave, qint64 faixa, const QString& condicao, qint64 ate);
+    qint64 sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao);
+    void reserva(const QString& tabela, const QString& chave, const QString& condicao, qint64 ate);
+    corvane::db::SqlCommand& comando(const QString& sql);
+    void preparaSessao();
 
     QSqlDatabase m_db;
+    QHash<QString, std::shared_ptr<corvane::db::SqlCommand>> m_comandos; // by statement text
+    quint64 m_sessao = ~quint64(0); // connection generation whose session was set up
 };

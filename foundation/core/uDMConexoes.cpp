@@ -7,12 +7,13 @@
 #include "DbError.h"
 #include "MachineSerial.h"
 #include "Query.h"
+#include "Statement.h"
+#include "Transaction.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QEventLoop>
-#include <QSqlQuery>
 #include <QTimer>
 #include <QtDebug>
 #include <sodium.h>
@@ -24,29 +25,28 @@ TdmConexoes* dmConexoes = nullptr;
 namespace {
 
 QAtomicInt g_instancias;
-constexpr int kDuplicado = 1062;
-
-QSqlQuery prepara(const QSqlDatabase& db, const QString& sql)
-{
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw DbError::fromQuery(q);
-    return q;
-}
-
-void executa(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw DbError::fromQuery(q);
-}
 
 QString valorCfgOffline(const QSqlDatabase& db, const char* coluna)
 {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("SELECT %1 FROM TABCFGOFFLINE LIMIT 1").arg(QLatin1String(coluna))))
-        throw DbError::fromQuery(q);
-    return q.next() ? q.value(0).toString() : QString();
+    return corvane::db::scalarSql(db, QStringLiteral("SELECT %1 FROM TABCFGOFFLINE LIMIT 1").arg(QLatin1String(coluna)))
+        .toString();
 }
+
+CausaPerdaConexao causaDe(corvane::db::StatementKind kind)
+{
+    using K = corvane::db::StatementKind;
+    switch (kind) {
+    case K::Exec: return CausaPerdaConexao::Execucao;
+    case K::Open: return CausaPerdaConexao::Abertura;
+    case K::Refresh: return CausaPerdaConexao::Refresh;
+    case K::Apply: return CausaPerdaConexao::Apply;
+    case K::Transaction: return CausaPerdaConexao::Transacao;
+    case K::Connect: return CausaPerdaConexao::Conexao;
+    }
+    return CausaPerdaConexao::Desconhecida;
+}
+
+const char* const kConexoes[] = {"MyConnection1#", "ZcTerravel#", "Sequencial#"};
 
 } // namespace
 
@@ -66,9 +66,10 @@ TdmConexoes::TdmConexoes(QObject* AOwner, bool AServico, const ParametrosConexao
     fSenha = ini.Senha();
     fSerialIni = ini.SerialTerminal();
 
-    configura(QSqlDatabase::addDatabase("QMYSQL", "MyConnection1#" + fSufixo));
-    configura(QSqlDatabase::addDatabase("QMYSQL", "ZcTerravel#" + fSufixo));
-    configura(QSqlDatabase::addDatabase("QMYSQL", "Sequencial#" + fSufixo));
+    for (const char* nome : kConexoes) {
+        configura(QSqlDatabase::addDatabase("QMYSQL", QLatin1String(nome) + fSufixo));
+        vigia(QLatin1String(nome) + fSufixo);
+    }
 
     try {
         if (!ConectarBD(true))
@@ -85,8 +86,11 @@ TdmConexoes::TdmConexoes(QObject* AOwner, bool AServico, const ParametrosConexao
 TdmConexoes::~TdmConexoes()
 {
     EncerrarConexoes();
-    for (const char* nome : {"MyConnection1#", "ZcTerravel#", "Sequencial#"})
+    fGerador.reset();
+    for (const char* nome : kConexoes) {
+        corvane::db::unwatchConnection(QLatin1String(nome) + fSufixo);
         QSqlDatabase::removeDatabase(QLatin1String(nome) + fSufixo);
+    }
     if (dmConexoes == this)
         dmConexoes = nullptr;
 }
@@ -99,7 +103,34 @@ void TdmConexoes::configura(QSqlDatabase db) const
     db.setDatabaseName(fDatabase);
     db.setUserName(fUsuario);
     db.setPassword(fSenha);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=50;CLIENT_COMPRESS"));
+    // found rows: an update of a row that another user deleted meanwhile is told from one whose
+    // values were already the same
+    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=50;CLIENT_COMPRESS;CLIENT_FOUND_ROWS"));
+}
+
+void TdmConexoes::vigia(const QString& nome)
+{
+    corvane::db::ConnectionWatch w;
+    w.lost = [this, nome](const DbError&, corvane::db::StatementKind kind, bool emTransacao) {
+        fPerdidas.insert(nome);
+        MyConnection1ConnectionLost(causaDe(kind), emTransacao);
+    };
+    w.beforeStatement = [this](const QSqlDatabase& db) { reconectaSePreciso(db); };
+    corvane::db::watchConnection(nome, std::move(w));
+}
+
+// One attempt, before the next statement of a lost connection and only outside a transaction; a
+// server still away fails this statement and the next one tries again.
+void TdmConexoes::reconectaSePreciso(const QSqlDatabase& db)
+{
+    if (!fPerdidas.contains(db.connectionName()) || corvane::db::Transaction::inTransaction(db))
+        return;
+    if (!corvane::db::reopenConnection(db))
+        throw DbError::fromSqlError(db.lastError(), QStringLiteral("CONNECT"));
+    fPerdidas.remove(db.connectionName());
+    if (fPerdidas.isEmpty())
+        fAvisado = false;
+    fModuloOffline.reset();
 }
 
 QSqlDatabase TdmConexoes::MyConnection1() const
@@ -115,9 +146,17 @@ QSqlDatabase TdmConexoes::ZcTerravel() const
 QSqlDatabase TdmConexoes::conexaoSequencial()
 {
     QSqlDatabase db = QSqlDatabase::database("Sequencial#" + fSufixo, false);
-    if (!db.isOpen() && !db.open())
-        throw DbError::fromSqlError(db.lastError());
+    if (!db.isOpen() && !corvane::db::reopenConnection(db))
+        throw DbError::fromSqlError(db.lastError(), QStringLiteral("CONNECT"));
     return db;
+}
+
+GeradorSequencial& TdmConexoes::gerador()
+{
+    QSqlDatabase db = conexaoSequencial();
+    if (!fGerador)
+        fGerador = std::make_unique<GeradorSequencial>(db);
+    return *fGerador;
 }
 
 void TdmConexoes::avisa(const QString& texto)
@@ -149,16 +188,18 @@ bool TdmConexoes::ConectarBD(bool ZeraTryCount)
                                   .arg(TryCount + 1)
                                   .arg(fTentativas),
                               int(TryCount) + 1, fTentativas);
-        principal.close();
-        segunda.close();
         QSqlDatabase::database("Sequencial#" + fSufixo, false).close();
+        fModuloOffline.reset();
         QString erro;
-        if (!principal.open())
+        if (!corvane::db::reopenConnection(principal))
             erro = principal.lastError().text();
-        else if (!segunda.open())
+        else if (!corvane::db::reopenConnection(segunda))
             erro = segunda.lastError().text();
-        if (erro.isEmpty())
+        if (erro.isEmpty()) {
+            fPerdidas.clear();
+            fAvisado = false;
             return true;
+        }
         if (TryCount + 1 >= quint32(fTentativas)) {
             registra("dmConexoes", "ConectarBD", erro);
             return false;
@@ -175,37 +216,39 @@ void TdmConexoes::EncerrarConexoes()
 {
     for (const char* nome : {"ZcTerravel#", "MyConnection1#", "Sequencial#"}) {
         const QString n = QLatin1String(nome) + fSufixo;
-        if (QSqlDatabase::contains(n))
-            QSqlDatabase::database(n, false).close();
+        if (!QSqlDatabase::contains(n))
+            continue;
+        QSqlDatabase db = QSqlDatabase::database(n, false);
+        corvane::db::Query::closeAll(db);
+        db.close();
     }
 }
 
 QList<int> TdmConexoes::faixasReservadas()
 {
     QList<int> codigos{1};
-    QSqlQuery q(MyConnection1());
-    if (!q.exec(QStringLiteral("SELECT CODTERM FROM TABTERMINAL WHERE CODTERM IS NOT NULL")))
-        throw DbError::fromQuery(q);
-    while (q.next())
-        if (!codigos.contains(q.value(0).toInt()))
-            codigos.append(q.value(0).toInt());
+    for (const QVariantList& r :
+         corvane::db::rowsSql(MyConnection1(), QStringLiteral("SELECT CODTERM FROM TABTERMINAL WHERE CODTERM IS NOT NULL")))
+        if (!codigos.contains(r[0].toInt()))
+            codigos.append(r[0].toInt());
     return codigos;
 }
 
 std::optional<qint64> TdmConexoes::GeraSequencial(const QString& Tabela, const QString& Chave,
                                                   bool UtilizaSeqOffline, const QString& Condicao)
 {
-    GeradorSequencial gerador(conexaoSequencial());
-    if (!UtilizandoModuloOffline())
-        return gerador.Proxima(Tabela, Chave, {}, Condicao);
+    if (!fModuloOffline)
+        fModuloOffline = UtilizandoModuloOffline();
+    if (!*fModuloOffline)
+        return gerador().Proxima(Tabela, Chave, {}, Condicao);
     if (!UtilizaSeqOffline)
-        return gerador.Proxima(Tabela, Chave, faixasReservadas(), Condicao);
+        return gerador().Proxima(Tabela, Chave, faixasReservadas(), Condicao);
     if (fCodTerminal < 1) {
         avisa(MensagemTerminalNaoCadastrado());
         return std::nullopt;
     }
     qint64 valor = 0;
-    if (gerador.ProximaDaFaixa(Tabela, Chave, fCodTerminal, valor, Condicao) ==
+    if (gerador().ProximaDaFaixa(Tabela, Chave, fCodTerminal, valor, Condicao) ==
         GeradorSequencial::Resultado::FaixaEsgotada) {
         avisa(MensagemLimiteSequencial());
         return std::nullopt;
@@ -227,24 +270,22 @@ QString TdmConexoes::DefineConfiguracao(const QString& Nome, TTipoDefConfig InsR
                                         const QVariant& CodUsu)
 {
     const bool porUsuario = CodUsu.isValid() && !CodUsu.isNull() && CodUsu.toLongLong() > 0;
-    QSqlQuery sel = prepara(MyConnection1(),
-                            QStringLiteral("SELECT SEQ, CONVAL FROM TABCONFIGURACAO WHERE CONNOME = :NOME AND ") +
-                                (porUsuario ? QStringLiteral("CONUSU = :USU") : QStringLiteral("CONUSU IS NULL")) +
-                                QStringLiteral(" ORDER BY SEQ LIMIT 1"));
-    sel.bindValue(":NOME", Nome);
+    corvane::db::SqlCommand sel(MyConnection1(),
+                                QStringLiteral("SELECT SEQ, CONVAL FROM TABCONFIGURACAO WHERE CONNOME = :NOME AND ") +
+                                    (porUsuario ? QStringLiteral("CONUSU = :USU") : QStringLiteral("CONUSU IS NULL")) +
+                                    QStringLiteral(" ORDER BY SEQ LIMIT 1"));
+    sel.bind("NOME", Nome);
     if (porUsuario)
-        sel.bindValue(":USU", CodUsu.toLongLong());
-    executa(sel);
-    const bool achou = sel.next();
+        sel.bind("USU", CodUsu.toLongLong());
+    const std::optional<QVariantList> achou = sel.firstRow();
 
     if (InsRet == dcRetornar)
-        return achou ? sel.value(1).toString() : Valor;
+        return achou ? achou->at(1).toString() : Valor;
 
+    fModuloOffline.reset(); // a settings change: the offline flag is read again
     if (achou) {
-        QSqlQuery up = prepara(MyConnection1(), QStringLiteral("UPDATE TABCONFIGURACAO SET CONVAL = :VAL WHERE SEQ = :SEQ"));
-        up.bindValue(":VAL", Valor);
-        up.bindValue(":SEQ", sel.value(0));
-        executa(up);
+        corvane::db::execSql(MyConnection1(), QStringLiteral("UPDATE TABCONFIGURACAO SET CONVAL = :VAL WHERE SEQ = :SEQ"),
+                             {{"VAL", Valor}, {"SEQ", achou->at(0)}});
         return {};
     }
     corvane::db::Query ins(MyConnection1());
@@ -275,33 +316,27 @@ qint64 TdmConexoes::CriaEncerraSessao(const QString& AModulo, qint64 AIdSessao, 
     const int usuario = CodUsu > 0 ? CodUsu : gCodUsuario;
     const QDateTime agora = QDateTime::currentDateTime();
     if (AIdSessao != 0) {
-        QSqlQuery up = prepara(MyConnection1(), QStringLiteral("UPDATE TABLOGACESSO SET HORASEC_FIM = :FIM "
-                                                               "WHERE IDSESSAO = :ID AND CODUSU = :USU"));
-        up.bindValue(":FIM", agora);
-        up.bindValue(":ID", AIdSessao);
-        up.bindValue(":USU", usuario);
-        executa(up);
+        corvane::db::execSql(MyConnection1(),
+                             QStringLiteral("UPDATE TABLOGACESSO SET HORASEC_FIM = :FIM WHERE IDSESSAO = :ID AND CODUSU = :USU"),
+                             {{"FIM", agora}, {"ID", AIdSessao}, {"USU", usuario}});
         return AIdSessao;
     }
     // two runs of one user starting in the same second: the later takes the next free second
+    corvane::db::SqlCommand ins(MyConnection1(),
+                                QStringLiteral("INSERT INTO TABLOGACESSO (IDSESSAO, CODUSU, DATASEC, HORASEC_INI, CODTERMINAL, "
+                                               "MODULO, IDCONEXAO) VALUES (:ID, :USU, :DATA, :INI, :TERM, :MOD, CONNECTION_ID())"));
+    ins.bind("USU", usuario).bind("DATA", agora.date()).bind("INI", agora).bind("TERM", fCodTerminal).bind("MOD", AModulo.left(30));
     for (int passo = 0;; ++passo) {
         const qint64 id =
             (QString::number(fCodTerminal) + agora.addSecs(passo).toString(QStringLiteral("yyyyMMddHHmmss"))).toLongLong();
-        QSqlQuery ins = prepara(MyConnection1(),
-                                QStringLiteral("INSERT INTO TABLOGACESSO (IDSESSAO, CODUSU, DATASEC, HORASEC_INI, CODTERMINAL, "
-                                               "MODULO, IDCONEXAO) VALUES (:ID, :USU, :DATA, :INI, :TERM, :MOD, CONNECTION_ID())"));
-        ins.bindValue(":ID", id);
-        ins.bindValue(":USU", usuario);
-        ins.bindValue(":DATA", agora.date());
-        ins.bindValue(":INI", agora);
-        ins.bindValue(":TERM", fCodTerminal);
-        ins.bindValue(":MOD", AModulo.left(30));
-        if (ins.exec()) {
+        try {
+            ins.bind("ID", id).exec();
             fIdSessao = id;
             return id;
+        } catch (const DbError& e) {
+            if (e.code() != corvane::db::kErrDuplicateKey || passo >= 120)
+                throw;
         }
-        if (ins.lastError().nativeErrorCode().toInt() != kDuplicado || passo >= 120)
-            throw DbError::fromQuery(ins);
     }
 }
 
@@ -313,11 +348,10 @@ QString TdmConexoes::SerialNum(const QString& FDrive) const
 
 void TdmConexoes::SetCodTerminal()
 {
-    QSqlQuery q = prepara(MyConnection1(), QStringLiteral("SELECT CODTERM FROM TABTERMINAL WHERE SERIALHD = :SERIAL"));
-    q.bindValue(":SERIAL", SerialNum("C"));
-    executa(q);
-    if (q.next() && !q.value(0).isNull())
-        fCodTerminal = q.value(0).toInt();
+    const QVariant codigo = corvane::db::scalarSql(
+        MyConnection1(), QStringLiteral("SELECT CODTERM FROM TABTERMINAL WHERE SERIALHD = :SERIAL"), {{"SERIAL", SerialNum("C")}});
+    if (!codigo.isNull())
+        fCodTerminal = codigo.toInt();
     else
         fCodTerminal = isTerminal() ? 0 : 1;
 }
@@ -365,8 +399,15 @@ bool TdmConexoes::MyConnection1Error(const DbError& erro)
 
 bool TdmConexoes::ConexaoPerdida(const QSqlError& erro)
 {
-    const int code = erro.nativeErrorCode().toInt();
-    return code == 2006 || code == 2013 || code == 2055 || code == 4031;
+    return corvane::db::isConnectionLost(erro.nativeErrorCode().toInt());
+}
+
+QString TdmConexoes::MensagemConexaoPerdida(bool emTransacao)
+{
+    return emTransacao ? QStringLiteral("A conexão com o banco de dados foi perdida durante uma gravação: a operação "
+                                        "em andamento não foi gravada. A conexão será refeita na próxima operação.")
+                       : QStringLiteral("A conexão com o banco de dados foi perdida. A conexão será refeita na próxima "
+                                        "operação.");
 }
 
 QString TdmConexoes::LinhaConexaoPerdida(CausaPerdaConexao causa)
@@ -385,7 +426,7 @@ QString TdmConexoes::LinhaConexaoPerdida(CausaPerdaConexao causa)
     return QStringLiteral("[ERRO_CONEXAO] Conexão perdida. Causa desconhecida");
 }
 
-bool TdmConexoes::MyConnection1ConnectionLost(CausaPerdaConexao causa, bool emTransacao)
+void TdmConexoes::MyConnection1ConnectionLost(CausaPerdaConexao causa, bool emTransacao)
 {
     if (fServico) {
         try {
@@ -393,10 +434,12 @@ bool TdmConexoes::MyConnection1ConnectionLost(CausaPerdaConexao causa, bool emTr
         } catch (const std::exception& e) {
             qWarning().noquote() << "MonLog.txt:" << e.what();
         }
+        return;
     }
-    if (emTransacao)
-        return false;
-    return ConectarBD(true);
+    if (fAvisado)
+        return;
+    fAvisado = true;
+    Aviso(MensagemConexaoPerdida(emTransacao));
 }
 
 QString TdmConexoes::MensagemHostNaoEncontrado(const QString& host)

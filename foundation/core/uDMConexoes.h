@@ -8,8 +8,11 @@
 #include <QVariant>
 
 #include "Dataset.h"
+#include "GeradorSequencial.h"
 #include "VarGlobais.h"
 
+#include <QSet>
+#include <memory>
 #include <optional>
 
 namespace corvane::db {
@@ -127,10 +130,15 @@ public:
 
     // 1451 (a row still referenced) becomes the warning; true when handled that way.
     bool MyConnection1Error(const corvane::db::DbError& erro);
-    // A lost connection: logged in service mode; reconnected only when no transaction was open
-    // (returns true when connected again); inside a transaction the caller reports the failure.
-    bool MyConnection1ConnectionLost(CausaPerdaConexao causa, bool emTransacao);
+    // A lost connection, told by the dataset layer for every statement of the module's connections:
+    // the service logs it, the client tells the user once. The connection is opened again before
+    // its next statement when no transaction is open; a transaction in progress fails (its
+    // statement's error reaches the caller) and is never replayed.
+    void MyConnection1ConnectionLost(CausaPerdaConexao causa, bool emTransacao);
     static bool ConexaoPerdida(const QSqlError& erro);
+    static QString MensagemConexaoPerdida(bool emTransacao);
+    // Reads the offline settings again at the next key draw (after they were changed).
+    void RecarregaConfiguracaoOffline() { fModuloOffline.reset(); }
     static QString LinhaConexaoPerdida(CausaPerdaConexao causa);
 
     static QString MensagemHostNaoEncontrado(const QString& host);
@@ -149,7 +157,10 @@ signals:
 
 private:
     void configura(QSqlDatabase db) const;
+    void vigia(const QString& nome);
+    void reconectaSePreciso(const QSqlDatabase& db);
     QSqlDatabase conexaoSequencial();
+    GeradorSequencial& gerador();
     QList<int> faixasReservadas();
     void avisa(const QString& texto);
     void registra(const QString& tela, const QString& processo, const QString& mensagem);
@@ -167,6 +178,10 @@ private:
     QString fSerialIni;
     int fTentativas;
     int fIntervalo;
+    std::optional<bool> fModuloOffline;        // read once per session
+    std::unique_ptr<GeradorSequencial> fGerador; // keeps its statements prepared
+    QSet<QString> fPerdidas;                   // connections to open again before their next statement
+    bool fAvisado = false;                     // the user was told of the current loss
 };
 
 extern TdmConexoes* dmConexoes;

@@ -67,7 +67,7 @@ Field& Dataset::field(const QString& name) const
 {
     if (Field* f = findField(name))
         return *f;
-    throw DatasetError(QStringLiteral("Field '%1' not found in %2").arg(name, objectName()));
+    throw DatasetError(QStringLiteral("Campo '%1' não encontrado em %2").arg(name, objectName()));
 }
 
 Field& Dataset::declareField(const QString& name)
@@ -109,9 +109,9 @@ void Dataset::setFieldsFrom(const QSqlRecord& record)
 Field& Dataset::addFieldDef(const QString& name, QMetaType::Type type, int size)
 {
     if (active())
-        throw DatasetError(QStringLiteral("Fields can only be defined while the dataset is closed"));
+        throw DatasetError(QStringLiteral("Os campos só podem ser definidos com o conjunto de dados fechado"));
     if (findField(name))
-        throw DatasetError(QStringLiteral("Field '%1' defined twice").arg(name));
+        throw DatasetError(QStringLiteral("Campo '%1' definido duas vezes").arg(name));
     Field& f = declareField(name);
     f.m_type = type;
     f.m_size = size;
@@ -124,7 +124,7 @@ Field& Dataset::addFieldDef(const QString& name, QMetaType::Type type, int size)
 void Dataset::clearFieldDefs()
 {
     if (active())
-        throw DatasetError(QStringLiteral("Fields can only be defined while the dataset is closed"));
+        throw DatasetError(QStringLiteral("Os campos só podem ser definidos com o conjunto de dados fechado"));
     for (Field* f : m_fields)
         f->m_index = -1;
     m_fields.clear();
@@ -176,9 +176,9 @@ QVariant Dataset::valueAt(int pos, int fieldIndex) const
 void Dataset::setFieldValue(int index, const QVariant& v)
 {
     if (!editing())
-        throw DatasetError(QStringLiteral("%1 is not in edit or insert mode").arg(objectName()));
+        throw DatasetError(QStringLiteral("%1 não está em edição ou inclusão").arg(objectName()));
     if (index < 0)
-        throw DatasetError(QStringLiteral("Field is not bound to %1").arg(objectName()));
+        throw DatasetError(QStringLiteral("O campo não pertence a %1").arg(objectName()));
     if (m_buffer.size() < fieldCount())
         m_buffer.resize(fieldCount());
     m_buffer[index] = v;
@@ -193,13 +193,13 @@ void Dataset::setFieldValue(int index, const QVariant& v)
 void Dataset::requireActive() const
 {
     if (!active())
-        throw DatasetError(QStringLiteral("Cannot perform this operation on a closed dataset (%1)").arg(objectName()));
+        throw DatasetError(QStringLiteral("Operação não permitida com o conjunto de dados fechado (%1)").arg(objectName()));
 }
 
 void Dataset::requireCanModify() const
 {
     if (m_readOnly)
-        throw DatasetError(QStringLiteral("Cannot modify a read-only dataset (%1)").arg(objectName()));
+        throw DatasetError(QStringLiteral("O conjunto de dados é somente leitura (%1)").arg(objectName()));
 }
 
 void Dataset::setState(DatasetState s)
@@ -322,7 +322,7 @@ void Dataset::refresh()
     requireActive();
     checkBrowseMode();
     if (m_cached && updatesPending())
-        throw DatasetError(QStringLiteral("Apply or cancel the pending updates of %1 before refreshing").arg(objectName()));
+        throw DatasetError(QStringLiteral("Grave ou cancele as alterações pendentes de %1 antes de atualizar").arg(objectName()));
     beforeRefresh(*this);
     if (!refetches()) {
         notifyCurrent();
@@ -521,7 +521,7 @@ int Dataset::find(const QString& fields, const QVariantList& values, LocateOptio
         return -1;
     const QStringList names = splitFieldList(fields);
     if (names.size() != values.size())
-        throw DatasetError(QStringLiteral("Locate needs one value per field (%1)").arg(fields));
+        throw DatasetError(QStringLiteral("A localização precisa de um valor por campo (%1)").arg(fields));
     std::vector<int> idx;
     for (const QString& n : names)
         idx.push_back(field(n).index());
@@ -676,7 +676,7 @@ int Dataset::drawnKeyIndex() const
         return -1;
     const Field* f = findField(m_keyField);
     if (!f)
-        throw DatasetError(QStringLiteral("Key field '%1' not found in %2").arg(m_keyField, objectName()));
+        throw DatasetError(QStringLiteral("Campo chave '%1' não encontrado em %2").arg(m_keyField, objectName()));
     return f->index();
 }
 
@@ -800,7 +800,7 @@ void Dataset::remove()
     }
     checkBrowseMode();
     if (isEmpty())
-        throw DatasetError(QStringLiteral("Cannot delete from an empty dataset (%1)").arg(objectName()));
+        throw DatasetError(QStringLiteral("Não há registro para excluir (%1)").arg(objectName()));
     requireCanModify();
     beforeDelete(*this);
     beforeScroll(*this);
@@ -837,7 +837,7 @@ void Dataset::setCachedUpdates(bool on)
     if (on == m_cached)
         return;
     if (!on && updatesPending())
-        throw DatasetError(QStringLiteral("Apply or cancel the pending updates of %1 first").arg(objectName()));
+        throw DatasetError(QStringLiteral("Grave ou cancele antes as alterações pendentes de %1").arg(objectName()));
     m_cached = on;
 }
 

@@ -1,12 +1,25 @@
 #include "DbError.h"
 
+#include "Connection.h"
+
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace corvane::db {
 
+namespace {
+
+QString captured(const QString& text, const QString& pattern, int group = 1)
+{
+    const QRegularExpression re(pattern);
+    const QRegularExpressionMatch m = re.match(text);
+    return m.hasMatch() ? m.captured(group) : QString();
+}
+
+} // namespace
+
 DbError::DbError(int code, const QString& serverText, const QString& statement)
-    : std::runtime_error((code == kErrRowIsReferenced ? rowIsReferencedMessage() : serverText).toStdString())
+    : std::runtime_error(userMessage(code, serverText).toStdString())
     , m_code(code)
     , m_serverText(serverText)
     , m_statement(statement)
@@ -16,6 +29,57 @@ DbError::DbError(int code, const QString& serverText, const QString& statement)
 QString DbError::message() const
 {
     return QString::fromStdString(what());
+}
+
+QString DbError::logText() const
+{
+    QString t = QStringLiteral("[ERRO_BD] %1 %2").arg(m_code).arg(m_serverText);
+    if (!m_statement.isEmpty())
+        t += QStringLiteral(" | ") + QString(m_statement).simplified();
+    return t;
+}
+
+bool DbError::connectionLost() const
+{
+    return isConnectionLost(m_code);
+}
+
+QString DbError::userMessage(int code, const QString& text)
+{
+    if (code == kErrRowIsReferenced)
+        return rowIsReferencedMessage();
+    if (code == kErrRowGone)
+        return rowGoneMessage();
+    if (isConnectionLost(code))
+        return connectionLostMessage();
+    if (isServerUnreachable(code) || code == kErrNotConnected)
+        return serverUnreachableMessage();
+    if (code == kErrNoReferencedRow) {
+        // "... FOREIGN KEY (`COL`) REFERENCES `PARENT` (`KEY`)"
+        const QString col = captured(text, QStringLiteral("FOREIGN KEY \\(`([^`]+)`"));
+        const QString parent = captured(text, QStringLiteral("REFERENCES `([^`]+)`"));
+        if (!col.isEmpty())
+            return QStringLiteral("O valor do campo \"%1\" não existe no cadastro relacionado (%2)").arg(col, parent);
+        return QStringLiteral("O valor informado não existe no cadastro relacionado");
+    }
+    if (code == kErrDataTooLong) {
+        const QString col = captured(text, QStringLiteral("column '([^']+)'"));
+        return QStringLiteral("O valor do campo \"%1\" é maior que o tamanho permitido").arg(col);
+    }
+    if (code == kErrBadNull) {
+        const QString col = captured(text, QStringLiteral("Column '([^']+)'"));
+        return QStringLiteral("O campo \"%1\" precisa ser preenchido").arg(col);
+    }
+    if (code == kErrDuplicateKey) {
+        const QString entry = captured(text, QStringLiteral("Duplicate entry '(.*)' for key"));
+        QString key = captured(text, QStringLiteral("for key '([^']+)'"));
+        key = key.mid(key.lastIndexOf(u'.') + 1); // MariaDB may give "table.key"
+        const QString campo = key.compare(QStringLiteral("PRIMARY"), Qt::CaseInsensitive) == 0
+            ? QStringLiteral("chave primária")
+            : key;
+        return QStringLiteral("Já existe um registro com o valor \"%1\" no campo \"%2\"").arg(entry, campo);
+    }
+    return text;
 }
 
 bool DbError::isDuplicateOf(const QVariant& value) const
@@ -47,6 +111,21 @@ DbError DbError::fromQuery(const QSqlQuery& query)
 QString rowIsReferencedMessage()
 {
     return QStringLiteral("Exclusão não permitida pois a tabela possui registros relacionados");
+}
+
+QString rowGoneMessage()
+{
+    return QStringLiteral("O registro foi excluído ou alterado por outro usuário");
+}
+
+QString connectionLostMessage()
+{
+    return QStringLiteral("A conexão com o banco de dados foi perdida. A operação não foi concluída");
+}
+
+QString serverUnreachableMessage()
+{
+    return QStringLiteral("Não foi possível conectar ao banco de dados: o servidor não está acessível");
 }
 
 } // namespace corvane::db

@@ -175,7 +175,7 @@ QVariant Field::decimalValue(const QVariant& v) const
 void Field::setValue(const QVariant& v)
 {
     if (m_readOnly)
-        throw DatasetError(QStringLiteral("Field '%1' cannot be modified").arg(m_name));
+        throw DatasetError(QStringLiteral("O campo '%1' não pode ser alterado").arg(m_name));
     if (isDecimal()) {
         m_dataset->setFieldValue(m_index, decimalValue(v));
         return;

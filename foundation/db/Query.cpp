@@ -6,6 +6,8 @@
 #include "SqlText.h"
 #include "Transaction.h"
 
+#include <QMutex>
+#include <QPointer>
 #include <QSqlField>
 #include <QSqlIndex>
 #include <QSqlRecord>
@@ -33,7 +35,48 @@ bool sameValue(const QVariant& a, const QVariant& b)
     return false;
 }
 
+// The open queries of each connection, so that closing a connection can close them first.
+QMutex openMutex;
+QHash<QString, QList<QPointer<Query>>>& openQueries()
+{
+    static QHash<QString, QList<QPointer<Query>>> open;
+    return open;
+}
+
+void forget(const QString& connection, const Query* q)
+{
+    QMutexLocker lock(&openMutex);
+    auto it = openQueries().find(connection);
+    if (it == openQueries().end())
+        return;
+    it->removeIf([q](const QPointer<Query>& p) { return !p || p.data() == q; });
+    if (it->isEmpty())
+        openQueries().erase(it);
+}
+
 } // namespace
+
+Query::~Query()
+{
+    forget(m_db.connectionName(), this);
+}
+
+void Query::closeAll(const QSqlDatabase& db)
+{
+    QList<QPointer<Query>> open;
+    {
+        QMutexLocker lock(&openMutex);
+        open = openQueries().take(db.connectionName());
+    }
+    for (const QPointer<Query>& q : open)
+        if (q)
+            q->close();
+}
+
+void Query::doClose()
+{
+    forget(m_db.connectionName(), this);
+}
 
 Query::Query(QObject* parent)
     : Query(QSqlDatabase::database(), parent)
@@ -79,17 +122,17 @@ Query::Bound Query::bind(const QString& text) const
     return b;
 }
 
-QSqlQuery Query::run(const QString& sql, const QVariantList& binds) const
+QSqlQuery Query::run(const QString& sql, const QVariantList& binds, StatementKind kind) const
 {
-    return execStatement(m_db, sql, binds, m_hook);
+    return execStatement(m_db, sql, binds, m_hook, {}, kind);
 }
 
 void Query::doOpen()
 {
     const Bound b = bind(expandedSql());
-    QSqlQuery q = run(b.sql, b.binds);
+    QSqlQuery q = run(b.sql, b.binds, StatementKind::Open);
     if (!q.isSelect())
-        throw DatasetError(QStringLiteral("The statement of %1 returns no rows").arg(objectName()));
+        throw DatasetError(QStringLiteral("O comando de %1 não retorna registros").arg(objectName()));
     m_columnsOf.clear();
     const QSqlRecord rec = q.record();
     QSet<QString> tables;
@@ -98,6 +141,10 @@ void Query::doOpen()
     m_sourceTable = tables.size() == 1 ? *tables.begin() : QString();
     setFieldsFrom(rec);
     fetchFrom(q);
+    QMutexLocker lock(&openMutex);
+    QList<QPointer<Query>>& open = openQueries()[m_db.connectionName()];
+    if (!open.contains(this))
+        open.append(this);
 }
 
 int Query::exec()
@@ -157,6 +204,7 @@ QHash<int, QVariant> Query::writeChange(const Change& change)
 {
     QString sql;
     QVariantList binds;
+    int whereFrom = -1; // the key values of a generated update start here
     const QString& given = change.kind == UpdateStatus::Inserted ? m_insertSql
         : change.kind == UpdateStatus::Modified                  ? m_updateSql
                                                                   : m_deleteSql;
@@ -167,22 +215,22 @@ QHash<int, QVariant> Query::writeChange(const Change& change)
             const bool old = name.startsWith(QStringLiteral("OLD_"), Qt::CaseInsensitive) && !findField(name);
             Field* f = findField(old ? name.mid(4) : name);
             if (!f)
-                throw DatasetError(QStringLiteral("Parameter '%1' of %2 names no field").arg(name, objectName()));
+                throw DatasetError(QStringLiteral("O parâmetro '%1' de %2 não corresponde a nenhum campo").arg(name, objectName()));
             const QList<QVariant>& from = old ? change.original : change.values;
             binds << (f->index() < from.size() ? from[f->index()] : QVariant());
         }
     } else {
         const QString table = updateTable();
         if (table.isEmpty())
-            throw DatasetError(QStringLiteral("%1 has no update table").arg(objectName()));
+            throw DatasetError(QStringLiteral("%1 não tem tabela de atualização").arg(objectName()));
         const QSet<QString>& columns = tableColumns();
         if (columns.isEmpty())
-            throw DatasetError(QStringLiteral("Update table '%1' of %2 not found").arg(table, objectName()));
+            throw DatasetError(QStringLiteral("Tabela de atualização '%1' de %2 não encontrada").arg(table, objectName()));
         auto writable = [&](const Field* f) { return f->inUpdate() && columns.contains(f->name().toUpper()); };
         auto where = [&](QString& out, QVariantList& values) {
             const QStringList keys = keyFieldNames();
             if (keys.isEmpty())
-                throw DatasetError(QStringLiteral("%1 has no key fields to write by").arg(objectName()));
+                throw DatasetError(QStringLiteral("%1 não tem campos chave para gravar").arg(objectName()));
             QStringList parts;
             for (const QString& k : keys) {
                 const Field& f = field(k);
@@ -221,13 +269,21 @@ QHash<int, QVariant> Query::writeChange(const Change& change)
             if (sets.isEmpty())
                 return {};
             sql = QStringLiteral("UPDATE %1 SET %2").arg(quoteIdentifier(table), sets.join(QStringLiteral(", ")));
+            whereFrom = int(binds.size());
             where(sql, binds);
         } else {
             sql = QStringLiteral("DELETE FROM %1").arg(quoteIdentifier(table));
             where(sql, binds);
         }
     }
-    QSqlQuery q = run(sql, binds);
+    QSqlQuery q = run(sql, binds, m_applying ? StatementKind::Apply : StatementKind::Exec);
+    if (change.kind == UpdateStatus::Modified && q.numRowsAffected() == 0) {
+        // a given statement is checked where the connection counts found rows instead of changed ones
+        if (whereFrom >= 0)
+            requireRowFound(sql, binds, whereFrom);
+        else if (m_db.connectOptions().contains(QStringLiteral("CLIENT_FOUND_ROWS")))
+            throw DbError(kErrRowGone, QStringLiteral("The update matched no row"), sql);
+    }
     QHash<int, QVariant> back;
     if (change.kind == UpdateStatus::Inserted) {
         const QVariant id = q.lastInsertId();
@@ -250,10 +306,28 @@ QHash<int, QVariant> Query::writeChange(const Change& change)
     return back;
 }
 
+// An update that changed nothing either found its row holding the new values already, or found no
+// row: another user deleted it (or changed its key) meanwhile.
+void Query::requireRowFound(const QString& sql, const QVariantList& binds, int whereFrom) const
+{
+    const qsizetype at = sql.lastIndexOf(QStringLiteral(" WHERE "));
+    const QString probe = QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(quoteIdentifier(updateTable()), sql.mid(at));
+    QSqlQuery q = run(probe, binds.mid(whereFrom));
+    if (!q.next() || q.value(0).toLongLong() == 0)
+        throw DbError(kErrRowGone, QStringLiteral("The update found no row"), sql);
+}
+
 void Query::runApply(const std::function<void()>& body)
 {
     Transaction t(m_db);
-    body();
+    m_applying = true;
+    try {
+        body();
+    } catch (...) {
+        m_applying = false;
+        throw;
+    }
+    m_applying = false;
     t.commit();
 }
 

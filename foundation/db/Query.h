@@ -18,6 +18,10 @@ class Query : public Dataset {
 public:
     explicit Query(QObject* parent = nullptr);
     explicit Query(const QSqlDatabase& db, QObject* parent = nullptr);
+    ~Query() override;
+
+    // Closes every open query of the connection (before the connection itself closes).
+    static void closeAll(const QSqlDatabase& db);
 
     QSqlDatabase database() const { return m_db; }
     void setDatabase(const QSqlDatabase& db) { m_db = db; }
@@ -54,6 +58,7 @@ public:
 
 protected:
     void doOpen() override;
+    void doClose() override;
     QHash<int, QVariant> writeChange(const Change& change) override;
     void runApply(const std::function<void()>& body) override;
     QStringList keyFieldNames() const override;
@@ -67,7 +72,8 @@ private:
     Bound bind(const QString& text) const;
     void shapeParams();
     const QSet<QString>& tableColumns() const;
-    QSqlQuery run(const QString& sql, const QVariantList& binds) const;
+    QSqlQuery run(const QString& sql, const QVariantList& binds, StatementKind kind = StatementKind::Exec) const;
+    void requireRowFound(const QString& sql, const QVariantList& binds, int whereFrom) const;
 
     QSqlDatabase m_db;
     QString m_sql;
@@ -79,6 +85,7 @@ private:
     QStringList m_keyFields;
     QString m_insertSql, m_updateSql, m_deleteSql;
     StatementHook m_hook;
+    bool m_applying = false;
     QString m_masterPrefix;
     mutable QSet<QString> m_columns; // upper-case column names of the update table
     mutable QString m_columnsOf;

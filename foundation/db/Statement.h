@@ -1,11 +1,15 @@
 #pragma once
 
+#include "Connection.h"
+
 #include <QSqlDatabase>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantHash>
 #include <QVariantList>
 #include <functional>
+#include <optional>
 
 namespace corvane::db {
 
@@ -14,9 +18,50 @@ using StatementHook = std::function<void(const QString& sql, const QVariantList&
 
 // Runs one statement: prepared with positional binds when there are values, else sent as is.
 // Results come at high precision: DECIMAL and DOUBLE columns arrive as the server's text (read them
-// with columnValue). Throws DbError carrying the server's code and text and `shownSql` (or `sql`).
+// with columnValue). Throws DbError carrying the server's code and text and `shownSql` (or `sql`);
+// a lost server is told to the connection's watch first.
 QSqlQuery execStatement(const QSqlDatabase& db, const QString& sql, const QVariantList& binds = {},
-                        const StatementHook& hook = {}, const QString& shownSql = {});
+                        const StatementHook& hook = {}, const QString& shownSql = {},
+                        StatementKind kind = StatementKind::Exec);
+
+// A statement with `:NAME` values (user text always travels as a value), prepared once and run as
+// often as needed; it is prepared anew after its connection was reopened. Failures throw DbError.
+class SqlCommand {
+public:
+    SqlCommand(QSqlDatabase db, const QString& sql);
+    SqlCommand(const SqlCommand&) = delete;
+    SqlCommand& operator=(const SqlCommand&) = delete;
+
+    SqlCommand& bind(const QString& name, const QVariant& value);
+    SqlCommand& bind(const QVariantHash& values);
+
+    // Rows the statement touched (found rows where the connection asks for them).
+    int exec();
+    // The first column of the first row; invalid when there is no row.
+    QVariant scalar();
+    std::optional<QVariantList> firstRow();
+    QList<QVariantList> rows();
+    // The id the server gave the last insert (or LAST_INSERT_ID(expr)); invalid when none.
+    QVariant lastInsertId() const;
+
+private:
+    QSqlQuery& run();
+
+    QSqlDatabase m_db;
+    QString m_sql;
+    QString m_positional;
+    QStringList m_names;
+    QVariantHash m_values; // by upper-case name
+    QSqlQuery m_query;
+    QVariant m_lastId;
+    bool m_prepared = false;
+    quint64 m_generation = 0;
+};
+
+// One-shot forms: `values` by parameter name.
+int execSql(const QSqlDatabase& db, const QString& sql, const QVariantHash& values = {});
+QVariant scalarSql(const QSqlDatabase& db, const QString& sql, const QVariantHash& values = {});
+QList<QVariantList> rowsSql(const QSqlDatabase& db, const QString& sql, const QVariantHash& values = {});
 
 // How a result column's values are kept: DECIMAL as the server's exact text, DOUBLE and FLOAT as doubles.
 enum class ColumnKind { Other, Decimal, Floating };

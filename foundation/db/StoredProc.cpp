@@ -44,7 +44,7 @@ void StoredProc::prepare()
     }
     for (qsizetype i = 0; i < m_params.size(); ++i)
         if (!names.contains(m_params.at(i).name(), Qt::CaseInsensitive))
-            throw DatasetError(QStringLiteral("Procedure %1 has no parameter '%2'").arg(m_proc, m_params.at(i).name()));
+            throw DatasetError(QStringLiteral("O procedimento %1 não tem o parâmetro '%2'").arg(m_proc, m_params.at(i).name()));
     m_params.reshape(names);
     for (qsizetype i = 0; i < names.size(); ++i)
         m_params.at(i).setDirection(directions[i]);
@@ -60,7 +60,7 @@ void StoredProc::execProc()
 void StoredProc::doOpen()
 {
     if (m_proc.isEmpty())
-        throw DatasetError(QStringLiteral("No procedure name given"));
+        throw DatasetError(QStringLiteral("Nome do procedimento não informado"));
     if (!m_prepared)
         prepare();
     QStringList vars, sets, outs;

@@ -1,5 +1,6 @@
 #include "Transaction.h"
 
+#include "Connection.h"
 #include "DbError.h"
 
 #include <QHash>
@@ -27,15 +28,21 @@ QHash<QString, OpenTransaction>& registry()
 Transaction::Transaction(const QSqlDatabase& db)
     : m_db(db)
 {
+    if (!inTransaction(m_db))
+        beforeStatement(m_db); // may reconnect: only outside a transaction
     QMutexLocker lock(&registryMutex);
     OpenTransaction& t = registry()[m_db.connectionName()];
     if (t.depth == 0) {
         if (!m_db.isOpen() || !m_db.transaction()) {
             registry().remove(m_db.connectionName());
             const QSqlError e = m_db.lastError();
-            if (e.type() == QSqlError::NoError)
-                throw DbError(-1, QStringLiteral("The database connection is not open"), QStringLiteral("START TRANSACTION"));
-            throw DbError::fromSqlError(e, QStringLiteral("START TRANSACTION"));
+            lock.unlock();
+            if (e.type() == QSqlError::NoError || !m_db.isOpen())
+                throw DbError(kErrNotConnected, QStringLiteral("The database connection is not open"),
+                              QStringLiteral("START TRANSACTION"));
+            const DbError erro = DbError::fromSqlError(e, QStringLiteral("START TRANSACTION"));
+            statementFailed(m_db, erro, StatementKind::Transaction);
+            throw erro;
         }
         m_outer = true;
         t.rollbackOnly = false;
@@ -77,12 +84,15 @@ void Transaction::commit()
     finish();
     if (rollbackOnly) {
         m_db.rollback();
-        throw DbError(-1, QStringLiteral("A step of the transaction failed; nothing was saved"), QStringLiteral("COMMIT"));
+        throw DbError(-1, QStringLiteral("Uma etapa da transação falhou; nada foi gravado"), QStringLiteral("COMMIT"));
     }
     if (!m_db.commit()) {
         const QSqlError e = m_db.lastError();
         m_db.rollback();
-        throw DbError::fromSqlError(e, QStringLiteral("COMMIT"));
+        const DbError erro = DbError::fromSqlError(e, QStringLiteral("COMMIT"));
+        lock.unlock();
+        statementFailed(m_db, erro, StatementKind::Transaction);
+        throw erro;
     }
 }
 

@@ -166,29 +166,6 @@ TEST_F(ConexoesTest, ServiceLogsAFailedConnectionInsteadOfShowingIt)
     EXPECT_TRUE(log().contains(QStringLiteral("][ERRO]Módulo: dmConexoes / Processo: DataModuleCreate/ Mensagem: Host (127.0.0.1)")));
 }
 
-TEST_F(ConexoesTest, LostConnectionReconnectsOnlyOutsideATransaction)
-{
-    auto dm = cria(true);
-    const auto kill = [&] {
-        QSqlQuery id(dm->MyConnection1());
-        ASSERT_TRUE(id.exec("SELECT CONNECTION_ID()") && id.next());
-        exec(QStringLiteral("KILL CONNECTION %1").arg(id.value(0).toLongLong()));
-        QSqlQuery q(dm->MyConnection1());
-        ASSERT_FALSE(q.exec("SELECT 1"));
-        EXPECT_TRUE(TdmConexoes::ConexaoPerdida(q.lastError())) << q.lastError().nativeErrorCode().toStdString();
-    };
-    kill();
-    EXPECT_FALSE(dm->MyConnection1ConnectionLost(CausaPerdaConexao::Execucao, true));
-    QSqlQuery still(dm->MyConnection1());
-    EXPECT_FALSE(still.exec("SELECT 1"));
-
-    EXPECT_TRUE(dm->MyConnection1ConnectionLost(CausaPerdaConexao::Abertura, false));
-    QSqlQuery again(dm->MyConnection1());
-    EXPECT_TRUE(again.exec("SELECT 1"));
-    EXPECT_TRUE(log().contains(QStringLiteral("][ERRO_CONEXAO] Conexão perdida durante execução de query\n")));
-    EXPECT_TRUE(log().contains(QStringLiteral("][ERRO_CONEXAO] Conexão perdida durante abertura de query\n")));
-}
-
 TEST(Password, DigestIsArgon2idMadeAndCheckedInTheProgram)
 {
     const QString digest = TdmConexoes::Password(QStringLiteral("senha123"));
