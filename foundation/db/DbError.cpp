@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+#include <QStringDecoder>
 
 namespace corvane::db {
 
@@ -57,7 +58,7 @@ QString DbError::userMessage(int code, const QString& text)
     if (code == kErrNoReferencedRow) {
         // "... FOREIGN KEY (`COL`) REFERENCES `PARENT` (`KEY`)"
         const QString col = captured(text, QStringLiteral("FOREIGN KEY \\(`([^`]+)`"));
-        const QString parent = captured(text, QStringLiteral("REFERENCES `([^`]+)`"));
+        const QString parent = captured(text, QStringLiteral("REFERENCES `([^`]+)`")).toUpper();
         if (!col.isEmpty())
             return QStringLiteral("O valor do campo \"%1\" não existe no cadastro relacionado (%2)").arg(col, parent);
         return QStringLiteral("O valor informado não existe no cadastro relacionado");
@@ -95,11 +96,24 @@ bool DbError::isDuplicateOf(const QVariant& value) const
     return entry == want || entry.split(u'-').contains(want);
 }
 
+// The driver reads the server's message as Latin-1, but the server writes it in the connection's
+// UTF-8: accented texts (a trigger's message, a duplicate 'São Paulo') are decoded again.
+static QString serverTextOf(const QString& text)
+{
+    for (QChar c : text)
+        if (c.unicode() > 0xFF)
+            return text;
+    const QByteArray bytes = text.toLatin1();
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8.decode(bytes);
+    return utf8.hasError() ? text : decoded;
+}
+
 DbError DbError::fromSqlError(const QSqlError& error, const QString& statement)
 {
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok);
-    const QString text = error.databaseText().isEmpty() ? error.text() : error.databaseText();
+    const QString text = error.databaseText().isEmpty() ? error.text() : serverTextOf(error.databaseText());
     return DbError(ok ? code : -1, text, statement);
 }
 
