@@ -2,6 +2,7 @@
 
 #include "VarGlobais.h"
 #include "AppendFile.h"
+#include "DbError.h"
 
 #include <QMutex>
 #include <QtDebug>
@@ -74,6 +75,14 @@ void Informa(const QString& Texto)
 
 void ErroExcecao(const QString& Texto, const std::exception& E)
 {
+    // users read the Portuguese text; the server's own words go to the log
+    if (const auto* db = dynamic_cast<const corvane::db::DbError*>(&E); db && db->serverText() != db->message()) {
+        try {
+            GravaLog(db->logText());
+        } catch (const std::exception& e) {
+            qWarning().noquote() << "MonLog.txt:" << e.what() << db->logText();
+        }
+    }
     mensagensAtuais().exibe(
         {TipoMensagem::Erro, QStringLiteral("Error"), Texto + "\r" + QStringLiteral("Exceção: ") + mensagemDe(E), {}, false});
 }

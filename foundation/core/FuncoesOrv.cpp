@@ -7,13 +7,13 @@
 #include "Abort.h"
 #include "DbError.h"
 #include "Query.h"
+#include "Statement.h"
 #include "Transaction.h"
 #include "uDMConexoes.h"
 
 #include <QDate>
 #include <algorithm>
 #include <QDateTime>
-#include <QSqlQuery>
 
 using corvane::db::DbError;
 
@@ -30,19 +30,7 @@ QSqlDatabase conexao()
     return dmConexoes->MyConnection1();
 }
 
-QSqlQuery prepara(const QString& sql)
-{
-    QSqlQuery q(conexao());
-    if (!q.prepare(sql))
-        throw DbError::fromQuery(q);
-    return q;
-}
-
-void executa(QSqlQuery& q)
-{
-    if (!q.exec())
-        throw DbError::fromQuery(q);
-}
+using corvane::db::SqlCommand;
 
 QString hora(const QTime& t)
 {
@@ -114,11 +102,10 @@ bool ExistemAgendamentosPendentesAprovacao()
         sql += QStringLiteral(" and e.CODVENDEDOR IN (SELECT VV.CODVENDEDOR FROM V_VENDEDORES VV "
                               "WHERE VV.CODUSU = :CodUsu)");
     sql += QStringLiteral(" limit 1");
-    QSqlQuery q = prepara(sql);
+    SqlCommand q(conexao(), sql);
     if (!gAdministrador)
-        q.bindValue(QStringLiteral(":CodUsu"), gCodUsuario);
-    executa(q);
-    return q.next();
+        q.bind(QStringLiteral("CodUsu"), gCodUsuario);
+    return q.firstRow().has_value();
 }
 
 bool AbreCadastroCliente(QObject* Chamador, const QVariant& CodCli)
@@ -139,12 +126,12 @@ bool AbreCadastroCliente(QObject* Chamador, const QVariant& CodCli)
 
 bool ClienteAgricultor(int CodCli)
 {
-    QSqlQuery q = prepara(QStringLiteral("select a.AGRICULTOR from tabtipocliente a "
-                                         "inner join tabcliente b on a.CODTIPOCLIENTE = b.TIPO "
-                                         "where b.CODCLI = :CodCli"));
-    q.bindValue(QStringLiteral(":CodCli"), CodCli);
-    executa(q);
-    return q.next() && q.value(0).toInt() != 0;
+    const QVariant agricultor = corvane::db::scalarSql(conexao(),
+                                                       QStringLiteral("select a.AGRICULTOR from tabtipocliente a "
+                                                                      "inner join tabcliente b on a.CODTIPOCLIENTE = b.TIPO "
+                                                                      "where b.CODCLI = :CodCli"),
+                                                       {{QStringLiteral("CodCli"), CodCli}});
+    return agricultor.isValid() && agricultor.toInt() != 0;
 }
 
 int IntervaloMinimoAgenda()
@@ -161,26 +148,25 @@ int MinutosEntreHoras(const QTime& HoraIni, const QTime& HoraFim)
 
 qint64 CodigoTipoContatoCategoria(const QString& Categoria)
 {
-    QSqlQuery q = prepara(QStringLiteral("select CODIGO from tabtipocontato where CATEGORIA = :vp0 "
-                                         "order by CODIGO limit 1"));
-    q.bindValue(QStringLiteral(":vp0"), Categoria);
-    executa(q);
-    return q.next() ? q.value(0).toLongLong() : 0;
+    return corvane::db::scalarSql(conexao(),
+                                  QStringLiteral("select CODIGO from tabtipocontato where CATEGORIA = :vp0 "
+                                                 "order by CODIGO limit 1"),
+                                  {{QStringLiteral("vp0"), Categoria}})
+        .toLongLong();
 }
 
 bool ValidaHorarioExpediente(int CodUsu, const QTime& HoraIni, const QTime& HoraFim)
 {
-    QSqlQuery q = prepara(QStringLiteral("select HORA_INI, HORA_INTERV_INI, TIME_TO_SEC(HORA_INTERV_INI) as SAIDA_ALMOCO, "
-                                         "HORA_INTERV_FIM, TIME_TO_SEC(HORA_INTERV_FIM) as VOLTA_ALMOCO, HORA_FIM "
-                                         "from tabusuario where CODUSU = :vp0"));
-    q.bindValue(QStringLiteral(":vp0"), CodUsu);
-    executa(q);
-    if (!q.next() || q.value(2).toLongLong() <= 0 || q.value(4).toLongLong() <= 0)
+    SqlCommand q(conexao(), QStringLiteral("select HORA_INI, HORA_INTERV_INI, TIME_TO_SEC(HORA_INTERV_INI) as SAIDA_ALMOCO, "
+                                           "HORA_INTERV_FIM, TIME_TO_SEC(HORA_INTERV_FIM) as VOLTA_ALMOCO, HORA_FIM "
+                                           "from tabusuario where CODUSU = :vp0"));
+    const std::optional<QVariantList> r = q.bind(QStringLiteral("vp0"), CodUsu).firstRow();
+    if (!r || r->at(2).toLongLong() <= 0 || r->at(4).toLongLong() <= 0)
         return false;
-    const QVariant inicioDia = q.value(0);
-    const QTime almocoIni = q.value(1).toTime();
-    const QTime almocoFim = q.value(3).toTime();
-    const QVariant fimDia = q.value(5);
+    const QVariant inicioDia = r->at(0);
+    const QTime almocoIni = r->at(1).toTime();
+    const QTime almocoFim = r->at(3).toTime();
+    const QVariant fimDia = r->at(5);
     const int i = segundos(HoraIni);
     const int f = segundos(HoraFim);
     const int ai = segundos(almocoIni);
@@ -366,11 +352,12 @@ void RegistraContatoHistorico(int CodCli, const QString& Historico, bool Baixa, 
         achou = true;
     }
     if (!achou) {
-        QSqlQuery q = prepara(QStringLiteral("SELECT CODVENDEDOR FROM TABCLIENTE WHERE CODCLI = :CodCli"));
-        q.bindValue(QStringLiteral(":CodCli"), CodCli);
-        executa(q);
-        if (q.next())
-            vendedor = q.value(0);
+        const std::optional<QVariantList> r =
+            SqlCommand(conexao(), QStringLiteral("SELECT CODVENDEDOR FROM TABCLIENTE WHERE CODCLI = :CodCli"))
+                .bind(QStringLiteral("CodCli"), CodCli)
+                .firstRow();
+        if (r)
+            vendedor = r->at(0);
     }
 
     corvane::db::Query hist(conexao());
@@ -403,18 +390,15 @@ void RegistraContatoHistorico(int CodCli, const QString& Historico, bool Baixa, 
 void InativaInteresseCompra(int Interesse)
 {
     corvane::db::Transaction transacao(conexao());
-    QSqlQuery sel = prepara(QStringLiteral("SELECT CODHIST FROM TABCLIEQUIPINTERESSE WHERE CODIGO = :Interesse"));
-    sel.bindValue(QStringLiteral(":Interesse"), Interesse);
-    executa(sel);
-    if (sel.next() && !sel.value(0).isNull()) {
-        QSqlQuery hist = prepara(QStringLiteral("UPDATE TABHISTORICO SET DATA = NULL, CODVENDEDOR = NULL "
-                                                "WHERE CODHIST = :CodHist"));
-        hist.bindValue(QStringLiteral(":CodHist"), sel.value(0));
-        executa(hist);
-    }
-    QSqlQuery up = prepara(QStringLiteral("UPDATE TABCLIEQUIPINTERESSE SET ATIVO = 0 WHERE CODIGO = :Interesse"));
-    up.bindValue(QStringLiteral(":Interesse"), Interesse);
-    executa(up);
+    const QVariant hist = corvane::db::scalarSql(
+        conexao(), QStringLiteral("SELECT CODHIST FROM TABCLIEQUIPINTERESSE WHERE CODIGO = :Interesse"),
+        {{QStringLiteral("Interesse"), Interesse}});
+    if (hist.isValid() && !hist.isNull())
+        corvane::db::execSql(conexao(),
+                             QStringLiteral("UPDATE TABHISTORICO SET DATA = NULL, CODVENDEDOR = NULL WHERE CODHIST = :CodHist"),
+                             {{QStringLiteral("CodHist"), hist}});
+    corvane::db::execSql(conexao(), QStringLiteral("UPDATE TABCLIEQUIPINTERESSE SET ATIVO = 0 WHERE CODIGO = :Interesse"),
+                         {{QStringLiteral("Interesse"), Interesse}});
     transacao.commit();
 }
 

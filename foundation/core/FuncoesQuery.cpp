@@ -1,6 +1,8 @@
 #include "FuncoesQuery.h"
 
 #include "CondicaoPesquisa.h"
+#include "Statement.h"
+
 #include "FuncoesMensagem.h"
 #include "uDMConexoes.h"
 #include "Dataset.h"
@@ -15,7 +17,6 @@
 #include <QHash>
 #include <QRegularExpression>
 #include <QSaveFile>
-#include <QSqlQuery>
 #include <QUrl>
 
 #include <cmath>
@@ -37,39 +38,22 @@ TdmConexoes& modulo()
     return *dmConexoes;
 }
 
-QSqlQuery executa(const QSqlDatabase& db, const QString& sql, const QVariantHash& valores)
+} // namespace
+
+QHash<QString, RegraCampo> RegrasCampos(const QString& Tabela)
 {
-    QSqlQuery q(db);
-    if (!q.prepare(sql))
-        throw DbError::fromQuery(q);
-    for (auto it = valores.cbegin(); it != valores.cend(); ++it)
-        q.bindValue(QLatin1Char(':') + it.key(), it.value());
-    if (!q.exec())
-        throw DbError::fromQuery(q);
-    return q;
-}
-
-// ---- field rules ----
-
-struct Regra {
-    QString descricao;
-    int obrigatorio = 0;
-    int bloqueia = 0;
-};
-
-QHash<QString, Regra> regrasDaTabela(const QString& tabela)
-{
-    QSqlQuery q = executa(modulo().ZcTerravel(),
-                          QStringLiteral(" SELECT UPPER(CAMPO) as CAMPO, DESCCAMPO, OBRIGATORIO, BLOQPOST FROM TABCMPOBRIG "
-                                         " WHERE TABELA = :TABELA "),
-                          {{QStringLiteral("TABELA"), tabela}});
-    QHash<QString, Regra> regras;
-    while (q.next())
-        regras.insert(q.value(0).toString(), Regra{q.value(1).toString(), q.value(2).toInt(), q.value(3).toInt()});
+    QHash<QString, RegraCampo> regras;
+    for (const QVariantList& r : corvane::db::rowsSql(
+             modulo().ZcTerravel(),
+             QStringLiteral("SELECT UPPER(CAMPO) AS CAMPO, DESCCAMPO, OBRIGATORIO, BLOQPOST FROM TABCMPOBRIG WHERE TABELA = :TABELA"),
+             {{QStringLiteral("TABELA"), Tabela}}))
+        regras.insert(r[0].toString(), RegraCampo{r[1].toString(), r[2].toInt() == 1, r[3].toInt() == 1});
     return regras;
 }
 
-void aplicaRegras(Dataset& ds, const QHash<QString, Regra>& regras, bool cliente)
+namespace {
+
+void aplicaRegras(Dataset& ds, const QHash<QString, RegraCampo>& regras, bool cliente)
 {
     QString pessoa;
     if (cliente)
@@ -82,8 +66,8 @@ void aplicaRegras(Dataset& ds, const QHash<QString, Regra>& regras, bool cliente
         if (r == regras.constEnd())
             continue;
         int tag = TagOpcional;
-        if (r->obrigatorio == 1)
-            tag = r->bloqueia == 1 ? TagBloqueio : TagObrigatorio;
+        if (r->obrigatorio)
+            tag = r->bloqueia ? TagBloqueio : TagObrigatorio;
         if (cliente) {
             if ((nome == u"CPF" || nome == u"RG") && pessoa != u"F")
                 tag = TagOpcional;
@@ -119,12 +103,12 @@ AbridorUrl& abridorAtual()
 
 void AplicaCamposObrigatorios(Dataset& DataSet, const QString& Tabela)
 {
-    aplicaRegras(DataSet, regrasDaTabela(Tabela.toUpper()), false);
+    aplicaRegras(DataSet, RegrasCampos(Tabela.toUpper()), false);
 }
 
 void AplicaCamposObrigatoriosCliente(Dataset& DataSet, const QString& Tabela)
 {
-    aplicaRegras(DataSet, regrasDaTabela(Tabela), true);
+    aplicaRegras(DataSet, RegrasCampos(Tabela), true);
 }
 
 bool ExisteCampoObrigatorioVazio(const Dataset& DataSet)
@@ -197,28 +181,24 @@ void DefineCondicaoUsuario(Query& Query, const QString& Prefixo, bool ConsideraR
 
 QString ValorRecursoUsuario(const QString& Recurso)
 {
-    QSqlQuery q = executa(modulo().MyConnection1(),
-                          QStringLiteral("SELECT VALOR FROM TABUSURECURSO WHERE CODUSU = :CODUSU AND RECURSO = :RECURSO"),
-                          {{QStringLiteral("CODUSU"), gCodUsuario}, {QStringLiteral("RECURSO"), Recurso}});
-    return q.next() ? q.value(0).toString() : QString();
+    return corvane::db::scalarSql(modulo().MyConnection1(),
+                                  QStringLiteral("SELECT VALOR FROM TABUSURECURSO WHERE CODUSU = :CODUSU AND RECURSO = :RECURSO"),
+                                  {{QStringLiteral("CODUSU"), gCodUsuario}, {QStringLiteral("RECURSO"), Recurso}})
+        .toString();
 }
 
 namespace {
-QSqlQuery statusPadrao(const QString& tipo)
+QVariant statusPadrao(const QString& tipo)
 {
-    return executa(modulo().MyConnection1(),
-                   QStringLiteral("SELECT ID FROM TABSTATUS WHERE TIPSTATUS = :TIPO AND PADRAO = 'S' ORDER BY ID"),
-                   {{QStringLiteral("TIPO"), tipo}});
+    return corvane::db::scalarSql(modulo().MyConnection1(),
+                                  QStringLiteral("SELECT ID FROM TABSTATUS WHERE TIPSTATUS = :TIPO AND PADRAO = 'S' ORDER BY ID LIMIT 1"),
+                                  {{QStringLiteral("TIPO"), tipo}});
 }
 } // namespace
 
-bool ExisteStatusPadrao(const QString& Tipo) { return statusPadrao(Tipo).next(); }
+bool ExisteStatusPadrao(const QString& Tipo) { return statusPadrao(Tipo).isValid(); }
 
-int StatusPadrao(const QString& Tipo)
-{
-    QSqlQuery q = statusPadrao(Tipo);
-    return q.next() ? q.value(0).toInt() : 0;
-}
+int StatusPadrao(const QString& Tipo) { return statusPadrao(Tipo).toInt(); }
 
 // ---- "Corvane.ini" ----
 
@@ -265,7 +245,7 @@ bool AbreAjuda(const QString& Pagina)
 
 void RegistraEnvioAniversario(qint64 CodCli, const QString& Tipo, const QDate& Data)
 {
-    executa(modulo().MyConnection1(),
+    corvane::db::execSql(modulo().MyConnection1(),
             QStringLiteral("UPDATE TABCLIENTE SET DATANIVENV = :DATA, TPANIVENV = :TIPO WHERE CODCLI = :CODCLI"),
             {{QStringLiteral("DATA"), Data.toString(QStringLiteral("yyyy-MM-dd"))},
              {QStringLiteral("TIPO"), Tipo},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+
 #include "VarGlobais.h"
 
 #include <QDate>
@@ -35,6 +37,13 @@ inline constexpr int TagBloqueio = 2;
 // Switches every field's required flag off and gives the fields that have a row of the table (name
 // compared in upper case) their Tag and display label. Fields without a row keep both.
 void AplicaCamposObrigatorios(corvane::db::Dataset& DataSet, const QString& Tabela);
+// The rules of TABCMPOBRIG for a table, by upper-case field name: the one reader of that table.
+struct RegraCampo {
+    QString descricao;
+    bool obrigatorio = false;
+    bool bloqueia = false;
+};
+QHash<QString, RegraCampo> RegrasCampos(const QString& Tabela);
 // The same for a customer record: CPF and RG count only for a natural person (FISJUR "F"), CNPJ and
 // IE only for a company ("J"); otherwise their Tag is 0. The table name is compared as given.
 void AplicaCamposObrigatoriosCliente(corvane::db::Dataset& DataSet, const QString& Tabela);

@@ -81,20 +81,32 @@ void GeradorSequencial::preparaSessao()
     m_sessao = geracao;
 }
 
-qint64 GeradorSequencial::sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao)
+qint64 GeradorSequencial::sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao,
+                                  bool confereMaximo)
 {
+    const QString identidade = tabela.toUpper() + u'.' + chave.toUpper() + u'.' + QString::number(faixa) + u'.' +
+        chaveCondicao(condicao);
+    if (!confereMaximo && m_conferidos.contains(identidade)) {
+        SqlCommand& cmd = comando(QStringLiteral("UPDATE TABSEQUENCIAL SET ULTIMO = LAST_INSERT_ID(ULTIMO + 1) WHERE TABELA = "
+                                                 ":TABELA AND CAMPO = :CAMPO AND FAIXA = :FAIXA AND CONDICAO = :CONDICAO"));
+        cmd.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
+        if (repetindo([&] { return cmd.exec(); }) == 1) {
+            const QVariant id = cmd.lastInsertId();
+            if (id.isValid() && id.toLongLong() > 0)
+                return id.toLongLong();
+        }
+    }
     const QString col = citado(chave);
     QString origem = " FROM " + citado(tabela);
     if (faixa > 0)
         origem += " WHERE " + col + " BETWEEN :CHAVEI AND :CHAVEF";
     if (!condicao.trimmed().isEmpty())
         origem += " " + condicao;
-    // a new key row starts at the column's largest key + 1 (a range: at its start); an existing
-    // one goes on from its last key or the largest key, whichever is higher
-    const QString sql = "INSERT INTO TABSEQUENCIAL (TABELA, CAMPO, FAIXA, CONDICAO, ULTIMO) "
-                        "SELECT :TABELA, :CAMPO, :FAIXA, :CONDICAO, LAST_INSERT_ID(GREATEST(IFNULL(MAX(" +
-        col + "), 0) + 1, :INICIAL))" + origem +
-        " ON DUPLICATE KEY UPDATE ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO + 1, VALUES(ULTIMO)))";
+    // the key row goes on from its last key or the largest key, whichever is higher; a range starts
+    // at its first key
+    const QString maximo = "(SELECT GREATEST(IFNULL(MAX(" + col + "), 0) + 1, :INICIAL)" + origem + ")";
+    const QString sql = "UPDATE TABSEQUENCIAL SET ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO + 1, " + maximo +
+        ")) WHERE TABELA = :TABELA AND CAMPO = :CAMPO AND FAIXA = :FAIXA AND CONDICAO = :CONDICAO";
     preparaSessao();
     SqlCommand& cmd = comando(sql);
     cmd.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
@@ -103,10 +115,19 @@ qint64 GeradorSequencial::sorteia(const QString& tabela, const QString& chave, i
     } else {
         cmd.bind("INICIAL", 1);
     }
-    repetindo([&] { return cmd.exec(); });
+    if (repetindo([&] { return cmd.exec(); }) < 1) {
+        // the first draw of this key: its row starts below the first key, and the update draws again
+        SqlCommand& novo = comando(QStringLiteral("INSERT IGNORE INTO TABSEQUENCIAL (TABELA, CAMPO, FAIXA, CONDICAO, ULTIMO) "
+                                                  "VALUES (:TABELA, :CAMPO, :FAIXA, :CONDICAO, 0)"));
+        novo.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
+        repetindo([&] { return novo.exec(); });
+        if (repetindo([&] { return cmd.exec(); }) < 1)
+            throw DbError(-1, QStringLiteral("TABSEQUENCIAL: a linha de ") + tabela + "." + chave + " não foi criada", sql);
+    }
     const QVariant id = cmd.lastInsertId();
     if (!id.isValid() || id.toLongLong() <= 0)
         throw DbError(-1, QStringLiteral("TABSEQUENCIAL: nenhum código gerado para ") + tabela + "." + chave, sql);
+    m_conferidos.insert(identidade);
     return id.toLongLong();
 }
 
@@ -120,17 +141,17 @@ void GeradorSequencial::reserva(const QString& tabela, const QString& chave, con
 
 GeradorSequencial::Resultado GeradorSequencial::ProximaDaFaixa(const QString& tabela, const QString& chave,
                                                                int codTerminal, qint64& valor,
-                                                               const QString& condicao)
+                                                               const QString& condicao, bool confereMaximo)
 {
-    valor = sorteia(tabela, chave, codTerminal, condicao);
+    valor = sorteia(tabela, chave, codTerminal, condicao, confereMaximo);
     return valor > FimFaixa(codTerminal) ? Resultado::FaixaEsgotada : Resultado::Ok;
 }
 
 qint64 GeradorSequencial::Proxima(const QString& tabela, const QString& chave, const QList<int>& faixasReservadas,
-                                  const QString& condicao)
+                                  const QString& condicao, bool confereMaximo)
 {
     for (int passo = 0; passo <= faixasReservadas.size(); ++passo) {
-        const qint64 valor = sorteia(tabela, chave, 0, condicao);
+        const qint64 valor = sorteia(tabela, chave, 0, condicao, confereMaximo);
         const qint64 faixa = valor / TamanhoFaixa;
         if (!faixasReservadas.contains(int(faixa)))
             return valor;

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <memory>
@@ -32,19 +33,22 @@ public:
     static qint64 FimFaixa(int codTerminal) { return InicioFaixa(codTerminal) + TamanhoFaixa - 1; }
 
     // Next key of a terminal's range.
+    // The column's largest key is read at the first draw of a key in this generator and when asked
+    // (confereMaximo: a key drawn was found taken by a writer that does not draw here); otherwise the
+    // key row alone gives the next key, since every program of the system draws through it.
     Resultado ProximaDaFaixa(const QString& tabela, const QString& chave, int codTerminal, qint64& valor,
-                             const QString& condicao = {});
+                             const QString& condicao = {}, bool confereMaximo = false);
     // Largest key of the column plus 1. Keys inside the ranges of the given terminal codes are
     // skipped (drawing goes on after such a range), so that a plain key never collides with a
     // terminal's keys; pass no codes where the offline module is not used.
     qint64 Proxima(const QString& tabela, const QString& chave, const QList<int>& faixasReservadas = {},
-                   const QString& condicao = {});
+                   const QString& condicao = {}, bool confereMaximo = false);
 
     // A table or column name: letters, digits, "_" and "$", not starting with a digit, 64 at most.
     static bool IdentificadorValido(const QString& nome);
 
 private:
-    qint64 sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao);
+    qint64 sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao, bool confereMaximo);
     void reserva(const QString& tabela, const QString& chave, const QString& condicao, qint64 ate);
     corvane::db::SqlCommand& comando(const QString& sql);
     void preparaSessao();
@@ -52,4 +56,5 @@ private:
     QSqlDatabase m_db;
     QHash<QString, std::shared_ptr<corvane::db::SqlCommand>> m_comandos; // by statement text
     quint64 m_sessao = ~quint64(0); // connection generation whose session was set up
+    QSet<QString> m_conferidos;     // keys whose largest value was read by this generator
 };

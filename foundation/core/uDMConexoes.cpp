@@ -235,20 +235,20 @@ QList<int> TdmConexoes::faixasReservadas()
 }
 
 std::optional<qint64> TdmConexoes::GeraSequencial(const QString& Tabela, const QString& Chave,
-                                                  bool UtilizaSeqOffline, const QString& Condicao)
+                                                  bool UtilizaSeqOffline, const QString& Condicao, bool ConfereMaximo)
 {
     if (!fModuloOffline)
         fModuloOffline = UtilizandoModuloOffline();
     if (!*fModuloOffline)
-        return gerador().Proxima(Tabela, Chave, {}, Condicao);
+        return gerador().Proxima(Tabela, Chave, {}, Condicao, ConfereMaximo);
     if (!UtilizaSeqOffline)
-        return gerador().Proxima(Tabela, Chave, faixasReservadas(), Condicao);
+        return gerador().Proxima(Tabela, Chave, faixasReservadas(), Condicao, ConfereMaximo);
     if (fCodTerminal < 1) {
         avisa(MensagemTerminalNaoCadastrado());
         return std::nullopt;
     }
     qint64 valor = 0;
-    if (gerador().ProximaDaFaixa(Tabela, Chave, fCodTerminal, valor, Condicao) ==
+    if (gerador().ProximaDaFaixa(Tabela, Chave, fCodTerminal, valor, Condicao, ConfereMaximo) ==
         GeradorSequencial::Resultado::FaixaEsgotada) {
         avisa(MensagemLimiteSequencial());
         return std::nullopt;
@@ -259,10 +259,10 @@ std::optional<qint64> TdmConexoes::GeraSequencial(const QString& Tabela, const Q
 corvane::db::KeyGenerator TdmConexoes::GeradorChave(const QString& Tabela, const QString& Chave,
                                                     bool UtilizaSeqOffline, const QString& Condicao)
 {
-    return [Tabela, Chave, UtilizaSeqOffline, Condicao]() -> std::optional<qint64> {
+    return [Tabela, Chave, UtilizaSeqOffline, Condicao](int tentativa) -> std::optional<qint64> {
         if (!dmConexoes)
             throw DbError(-1, QStringLiteral("Não há conexão com o banco de dados"));
-        return dmConexoes->GeraSequencial(Tabela, Chave, UtilizaSeqOffline, Condicao);
+        return dmConexoes->GeraSequencial(Tabela, Chave, UtilizaSeqOffline, Condicao, tentativa > 1);
     };
 }
 
@@ -291,7 +291,9 @@ QString TdmConexoes::DefineConfiguracao(const QString& Nome, TTipoDefConfig InsR
     corvane::db::Query ins(MyConnection1());
     ins.setSql(QStringLiteral("SELECT SEQ, CONNOME, CONVAL, CONUSU FROM TABCONFIGURACAO WHERE 1 = 0"));
     ins.setUpdateTable(QStringLiteral("TABCONFIGURACAO"));
-    ins.setKeyGenerator(QStringLiteral("SEQ"), [this] { return GeraSequencial(QStringLiteral("TABCONFIGURACAO"), QStringLiteral("SEQ"), false); });
+    ins.setKeyGenerator(QStringLiteral("SEQ"), [this](int tentativa) {
+        return GeraSequencial(QStringLiteral("TABCONFIGURACAO"), QStringLiteral("SEQ"), false, {}, tentativa > 1);
+    });
     ins.open();
     ins.append();
     ins.field(QStringLiteral("CONNOME")).setValue(Nome);

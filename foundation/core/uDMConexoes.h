@@ -95,8 +95,9 @@ public:
     // terminal's range where the offline module is used.
     // Condicao is appended to the maximum's query as is: only for conditions that code builds (no
     // typed text). Tabela and Chave must be plain identifiers.
+    // ConfereMaximo reads the column's largest key again (a key drawn before was found taken).
     std::optional<qint64> GeraSequencial(const QString& Tabela, const QString& Chave, bool UtilizaSeqOffline,
-                                         const QString& Condicao = {});
+                                         const QString& Condicao = {}, bool ConfereMaximo = false);
     // The same draw by the installed module (dmConexoes) as a dataset's key generator.
     static corvane::db::KeyGenerator GeradorChave(const QString& Tabela, const QString& Chave, bool UtilizaSeqOffline,
                                            const QString& Condicao = {});

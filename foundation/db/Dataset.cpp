@@ -680,9 +680,9 @@ int Dataset::drawnKeyIndex() const
     return f->index();
 }
 
-QVariant Dataset::drawKey() const
+QVariant Dataset::drawKey(int attempt) const
 {
-    const std::optional<qint64> key = m_keyGenerator();
+    const std::optional<qint64> key = m_keyGenerator(attempt);
     if (!key)
         throw Abort();
     QVariant v = QVariant::fromValue(*key);
@@ -705,7 +705,7 @@ QHash<int, QVariant> Dataset::writeInsert(QList<QVariant>& values, const QBitArr
         } catch (const DbError& e) {
             if (key < 0 || attempt >= KeyAttempts || !e.isDuplicateOf(values.value(key)))
                 throw;
-            values[key] = drawKey();
+            values[key] = drawKey(attempt + 1);
         }
     }
 }
@@ -725,7 +725,7 @@ void Dataset::post()
     if (m_state == DatasetState::Insert) {
         const bool drawn = key >= 0 && m_buffer.value(key).isNull();
         if (drawn) {
-            m_buffer[key] = drawKey();
+            m_buffer[key] = drawKey(1);
             m_assigned.setBit(key);
         }
         if (m_cached) {

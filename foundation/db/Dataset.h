@@ -28,8 +28,9 @@ Q_DECLARE_OPERATORS_FOR_FLAGS(LocateOptions)
 class Dataset;
 using DatasetEvent = Event<Dataset&>;
 
-// Draws the key of a new row; no value aborts the post (the drawer has said why).
-using KeyGenerator = std::function<std::optional<qint64>()>;
+// Draws the key of a new row; no value aborts the post (the drawer has said why). `attempt` is 1 for
+// the first draw of a post and counts up after each duplicate (the drawer may then look harder).
+using KeyGenerator = std::function<std::optional<qint64>(int attempt)>;
 
 // Rows held in memory with a cursor, typed fields, states, events and edit/post with write-back
 // left to the derived class (a query writes to its table, a memory table keeps the rows).
@@ -220,7 +221,7 @@ private:
     void runOpen(bool refreshing);
     int positionOfKey(const QStringList& keys, const QVariantList& values) const;
     int drawnKeyIndex() const;
-    QVariant drawKey() const;
+    QVariant drawKey(int attempt) const;
     QHash<int, QVariant> writeInsert(QList<QVariant>& values, const QBitArray& assigned, bool keyDrawn);
     bool matches(const QList<QVariant>& row, const std::vector<int>& fieldIdx, const QVariantList& values,
                  LocateOptions options) const;

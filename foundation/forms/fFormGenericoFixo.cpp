@@ -1,6 +1,7 @@
 #include "fFormGenericoFixo.h"
 
 #include "FuncoesMensagem.h"
+#include "FuncoesQuery.h"
 #include "FuncoesQueryTela.h"
 #include "Abort.h"
 #include "DatasetModel.h"
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLayout>
 #include <QScreen>
-#include <QSqlQuery>
 #include <QTableView>
 
 using namespace corvane;
@@ -95,13 +95,11 @@ const QSet<QString>& TfrmFormGenericoFixo::regrasObrigatorias(const QString& tab
     if (it != fRegras.end())
         return *it;
     QSet<QString> campos;
-    if (fDataSetPrincipal && !chave.isEmpty()) {
-        QSqlQuery q = execStatement(fDataSetPrincipal->database(),
-                                    QStringLiteral("SELECT UPPER(CAMPO) FROM TABCMPOBRIG WHERE UPPER(TABELA) = ? "
-                                                   "AND OBRIGATORIO = 1"),
-                                    {chave});
-        while (q.next())
-            campos.insert(q.value(0).toString());
+    if (!chave.isEmpty()) {
+        const QHash<QString, RegraCampo> regras = RegrasCampos(chave);
+        for (auto r = regras.begin(); r != regras.end(); ++r)
+            if (r->obrigatorio)
+                campos.insert(r.key());
     }
     return *fRegras.insert(chave, campos);
 }

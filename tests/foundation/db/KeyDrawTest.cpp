@@ -37,7 +37,7 @@ protected:
         auto q = std::make_unique<Query>(db());
         q->setSql("SELECT COD, NOME FROM KEYT ORDER BY COD");
         q->setUpdateTable("KEYT");
-        q->setKeyGenerator("COD", [this]() -> std::optional<qint64> {
+        q->setKeyGenerator("COD", [this](int) -> std::optional<qint64> {
             if (draws >= keys.size())
                 return std::nullopt;
             const qint64 k = keys[draws++];

@@ -87,8 +87,8 @@ TEST_F(FormTest, TheNavigatorsPostDrawsAgainWhenAnotherUserTookTheKey)
     ASSERT_EQ(f.qry->generatedKeyField(), "CODIGO");
     const KeyGenerator sorteio = TdmConexoes::GeradorChave("TABCIDADE", "CODIGO", false);
     int sorteios = 0;
-    f.qry->setKeyGenerator("CODIGO", [&]() -> std::optional<qint64> {
-        const std::optional<qint64> k = sorteio();
+    f.qry->setKeyGenerator("CODIGO", [&](int tentativa) -> std::optional<qint64> {
+        const std::optional<qint64> k = sorteio(tentativa);
         if (++sorteios == 1)
             exec(QStringLiteral("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (%1, 'OUTRA', 'PR')").arg(*k));
         return k;
