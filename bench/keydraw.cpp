@@ -20,6 +20,7 @@
 
 namespace {
 
+// KEYDRAW_CLIENTS changes the number of clients
 const int kClients = qEnvironmentVariableIntValue("KEYDRAW_CLIENTS") > 0 ? qEnvironmentVariableIntValue("KEYDRAW_CLIENTS") : 8;
 constexpr int kRows = 2000;
 
@@ -115,27 +116,6 @@ int main(int argc, char** argv)
         ini.SetSenha(db->server().password);
         ini.Grava();
         iniPath = ini.caminho();
-    }
-    if (qEnvironmentVariableIsSet("KEYDRAW_PROBE")) {
-        database->exec("CREATE TABLE KP (CODIGO INT PRIMARY KEY)");
-        ParametrosConexao p;
-        p.arquivoIni = iniPath;
-        TdmConexoes dm(nullptr, true, p);
-        QElapsedTimer t;
-        t.start();
-        for (int i = 0; i < 2000; ++i)
-            dm.GeraSequencial("KP", "CODIGO", false);
-        std::printf("2000 draws: %.1f ms\n", t.nsecsElapsed() / 1e6);
-        t.restart();
-        corvane::db::SqlCommand up(dm.MyConnection1(), "UPDATE TABSEQUENCIAL SET ULTIMO = ULTIMO + 1 WHERE TABELA = :T");
-        for (int i = 0; i < 2000; ++i)
-            up.bind("T", "KP").exec();
-        std::printf("2000 plain updates: %.1f ms\n", t.nsecsElapsed() / 1e6);
-        t.restart();
-        for (int i = 0; i < 2000; ++i)
-            corvane::db::execSql(dm.MyConnection1(), "INSERT INTO KP VALUES (:C)", {{"C", 100000 + i}});
-        std::printf("2000 one-shot inserts: %.1f ms\n", t.nsecsElapsed() / 1e6);
-        return 0;
     }
     benchmark::RunSpecifiedBenchmarks();
 

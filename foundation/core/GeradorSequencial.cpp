@@ -6,6 +6,7 @@
 #include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QThread>
+#include <algorithm>
 
 using corvane::db::DbError;
 using corvane::db::SqlCommand;
@@ -70,73 +71,75 @@ SqlCommand& GeradorSequencial::comando(const QString& sql)
     return **it;
 }
 
-// The largest key is read as committed: a plain read that takes no locks, so a drawer never waits
-// for (or deadlocks with) an insert of its own program that is still in a transaction.
-void GeradorSequencial::preparaSessao()
+// The key's sequence: a readable name when it fits, else a digest of the key's identity.
+QString GeradorSequencial::NomeSequencia(const QString& tabela, const QString& chave, int faixa, const QString& condicao)
 {
-    const quint64 geracao = corvane::db::connectionGeneration(m_db);
-    if (geracao == m_sessao && m_db.isOpen())
-        return;
-    corvane::db::execSql(m_db, QStringLiteral("SET SESSION TRANSACTION ISOLATION LEVEL READ COMMITTED"));
-    m_sessao = geracao;
+    QString nome = QStringLiteral("seq_") + tabela + u'_' + chave;
+    if (faixa > 0)
+        nome += QStringLiteral("_t") + QString::number(faixa);
+    const QString cond = chaveCondicao(condicao);
+    if (!cond.isEmpty())
+        nome += QStringLiteral("_c") +
+            QString::fromLatin1(QCryptographicHash::hash(cond.toUtf8(), QCryptographicHash::Sha1).toHex().left(10));
+    if (nome.size() > 64) {
+        const QString identidade = tabela + u'.' + chave + u'.' + QString::number(faixa) + u'.' + cond;
+        nome = QStringLiteral("seq_") +
+            QString::fromLatin1(QCryptographicHash::hash(identidade.toUpper().toUtf8(), QCryptographicHash::Sha1).toHex().left(40));
+    }
+    return nome.toLower();
+}
+
+// Brings the key's sequence up to the column's largest key (and to the last key drawn through
+// TABSEQUENCIAL before): a sequence only moves forward, so a key once drawn is not drawn again.
+void GeradorSequencial::sincroniza(const QString& seq, const QString& tabela, const QString& chave, int faixa,
+                                   const QString& condicao)
+{
+    const QString col = citado(chave);
+    QString sql = "SELECT IFNULL(MAX(" + col + "), 0) FROM " + citado(tabela);
+    if (faixa > 0)
+        sql += " WHERE " + col + " BETWEEN :CHAVEI AND :CHAVEF";
+    if (!condicao.trimmed().isEmpty())
+        sql += " " + condicao;
+    SqlCommand& maximo = comando(sql);
+    if (faixa > 0)
+        maximo.bind("CHAVEI", InicioFaixa(faixa)).bind("CHAVEF", FimFaixa(faixa));
+    SqlCommand& anterior = comando(QStringLiteral("SELECT IFNULL(MAX(ULTIMO), 0) FROM TABSEQUENCIAL WHERE TABELA = :TABELA "
+                                                  "AND CAMPO = :CAMPO AND FAIXA = :FAIXA AND CONDICAO = :CONDICAO"));
+    anterior.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
+    const qint64 base = std::max({repetindo([&] { return maximo.scalar(); }).toLongLong(),
+                                  repetindo([&] { return anterior.scalar(); }).toLongLong(),
+                                  faixa > 0 ? InicioFaixa(faixa) - 1 : qint64(0)});
+    // the name is built from checked identifiers and the numbers by code
+    corvane::db::scalarText(m_db, QStringLiteral("CREATE SEQUENCE IF NOT EXISTS `%1` START WITH %2 MINVALUE 1 "
+                                                    "MAXVALUE 9223372036854775806 INCREMENT BY 1 CACHE 20 NOCYCLE")
+                                         .arg(seq)
+                                         .arg(base + 1));
+    if (base > 0)
+        corvane::db::scalarText(m_db, QStringLiteral("SELECT SETVAL(`%1`, %2)").arg(seq).arg(base));
 }
 
 qint64 GeradorSequencial::sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao,
                                   bool confereMaximo)
 {
-    const QString identidade = tabela.toUpper() + u'.' + chave.toUpper() + u'.' + QString::number(faixa) + u'.' +
-        chaveCondicao(condicao);
-    if (!confereMaximo && m_conferidos.contains(identidade)) {
-        SqlCommand& cmd = comando(QStringLiteral("UPDATE TABSEQUENCIAL SET ULTIMO = LAST_INSERT_ID(ULTIMO + 1) WHERE TABELA = "
-                                                 ":TABELA AND CAMPO = :CAMPO AND FAIXA = :FAIXA AND CONDICAO = :CONDICAO"));
-        cmd.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
-        if (repetindo([&] { return cmd.exec(); }) == 1) {
-            const QVariant id = cmd.lastInsertId();
-            if (id.isValid() && id.toLongLong() > 0)
-                return id.toLongLong();
-        }
+    citado(tabela);
+    citado(chave);
+    const QString seq = NomeSequencia(tabela, chave, faixa, condicao);
+    if (confereMaximo || !m_conferidos.contains(seq)) {
+        sincroniza(seq, tabela, chave, faixa, condicao);
+        m_conferidos.insert(seq);
     }
-    const QString col = citado(chave);
-    QString origem = " FROM " + citado(tabela);
-    if (faixa > 0)
-        origem += " WHERE " + col + " BETWEEN :CHAVEI AND :CHAVEF";
-    if (!condicao.trimmed().isEmpty())
-        origem += " " + condicao;
-    // the key row goes on from its last key or the largest key, whichever is higher; a range starts
-    // at its first key
-    const QString maximo = "(SELECT GREATEST(IFNULL(MAX(" + col + "), 0) + 1, :INICIAL)" + origem + ")";
-    const QString sql = "UPDATE TABSEQUENCIAL SET ULTIMO = LAST_INSERT_ID(GREATEST(ULTIMO + 1, " + maximo +
-        ")) WHERE TABELA = :TABELA AND CAMPO = :CAMPO AND FAIXA = :FAIXA AND CONDICAO = :CONDICAO";
-    preparaSessao();
-    SqlCommand& cmd = comando(sql);
-    cmd.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
-    if (faixa > 0) {
-        cmd.bind("CHAVEI", InicioFaixa(faixa)).bind("CHAVEF", FimFaixa(faixa)).bind("INICIAL", InicioFaixa(faixa));
-    } else {
-        cmd.bind("INICIAL", 1);
-    }
-    if (repetindo([&] { return cmd.exec(); }) < 1) {
-        // the first draw of this key: its row starts below the first key, and the update draws again
-        SqlCommand& novo = comando(QStringLiteral("INSERT IGNORE INTO TABSEQUENCIAL (TABELA, CAMPO, FAIXA, CONDICAO, ULTIMO) "
-                                                  "VALUES (:TABELA, :CAMPO, :FAIXA, :CONDICAO, 0)"));
-        novo.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
-        repetindo([&] { return novo.exec(); });
-        if (repetindo([&] { return cmd.exec(); }) < 1)
-            throw DbError(-1, QStringLiteral("TABSEQUENCIAL: a linha de ") + tabela + "." + chave + " não foi criada", sql);
-    }
-    const QVariant id = cmd.lastInsertId();
+    // no values to bind: sent as text, one round trip (the driver resets a prepared one first)
+    const QString proximo = QStringLiteral("SELECT NEXTVAL(`%1`)").arg(seq);
+    const QVariant id = repetindo([&] { return corvane::db::scalarText(m_db, proximo); });
     if (!id.isValid() || id.toLongLong() <= 0)
-        throw DbError(-1, QStringLiteral("TABSEQUENCIAL: nenhum código gerado para ") + tabela + "." + chave, sql);
-    m_conferidos.insert(identidade);
+        throw DbError(-1, QStringLiteral("nenhum código gerado para ") + tabela + "." + chave);
     return id.toLongLong();
 }
 
 void GeradorSequencial::reserva(const QString& tabela, const QString& chave, const QString& condicao, qint64 ate)
 {
-    SqlCommand& cmd = comando(QStringLiteral("UPDATE TABSEQUENCIAL SET ULTIMO = GREATEST(ULTIMO, :ATE) WHERE TABELA = "
-                                             ":TABELA AND CAMPO = :CAMPO AND FAIXA = 0 AND CONDICAO = :CONDICAO"));
-    cmd.bind("ATE", ate).bind("TABELA", tabela).bind("CAMPO", chave).bind("CONDICAO", chaveCondicao(condicao));
-    repetindo([&] { return cmd.exec(); });
+    corvane::db::scalarText(
+        m_db, QStringLiteral("SELECT SETVAL(`%1`, %2)").arg(NomeSequencia(tabela, chave, 0, condicao)).arg(ate));
 }
 
 GeradorSequencial::Resultado GeradorSequencial::ProximaDaFaixa(const QString& tabela, const QString& chave,

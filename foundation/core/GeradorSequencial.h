@@ -12,12 +12,12 @@ class SqlCommand;
 }
 
 // Draws keys of new rows: the largest key plus 1 or, for an offline terminal, the next key of its
-// range (the terminal code followed by "00000" up to the code followed by "99999"). Each draw is
-// one statement in autocommit that reads the column's largest key and advances a row of
-// TABSEQUENCIAL, whose insert id is the key (retried on deadlock), so concurrent drawers, in this
-// program or elsewhere, never get the same key and a key once drawn is not drawn again. The
-// statements stay prepared. The connection must not be inside a transaction; give the generator a
-// connection of its own (its session reads committed rows).
+// range (the terminal code followed by "00000" up to the code followed by "99999"). Each key has a
+// sequence of the server (one per table, column, range and condition), brought up to the column's
+// largest key at its first draw in this generator; then each draw is one statement, NEXTVAL, which
+// never waits on a row lock. Concurrent drawers, in this program or elsewhere, never get the same
+// key, and a key once drawn is not drawn again. The statements stay prepared. The connection must
+// not be inside a transaction (creating a sequence commits); give the generator a connection of its own.
 class GeradorSequencial {
 public:
     enum class Resultado { Ok, FaixaEsgotada };
@@ -35,7 +35,7 @@ public:
     // Next key of a terminal's range.
     // The column's largest key is read at the first draw of a key in this generator and when asked
     // (confereMaximo: a key drawn was found taken by a writer that does not draw here); otherwise the
-    // key row alone gives the next key, since every program of the system draws through it.
+    // sequence alone gives the next key, since every program of the system draws through it.
     Resultado ProximaDaFaixa(const QString& tabela, const QString& chave, int codTerminal, qint64& valor,
                              const QString& condicao = {}, bool confereMaximo = false);
     // Largest key of the column plus 1. Keys inside the ranges of the given terminal codes are
@@ -46,15 +46,16 @@ public:
 
     // A table or column name: letters, digits, "_" and "$", not starting with a digit, 64 at most.
     static bool IdentificadorValido(const QString& nome);
+    // The name of a key's sequence.
+    static QString NomeSequencia(const QString& tabela, const QString& chave, int faixa, const QString& condicao);
 
 private:
     qint64 sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao, bool confereMaximo);
     void reserva(const QString& tabela, const QString& chave, const QString& condicao, qint64 ate);
+    void sincroniza(const QString& seq, const QString& tabela, const QString& chave, int faixa, const QString& condicao);
     corvane::db::SqlCommand& comando(const QString& sql);
-    void preparaSessao();
 
     QSqlDatabase m_db;
     QHash<QString, std::shared_ptr<corvane::db::SqlCommand>> m_comandos; // by statement text
-    quint64 m_sessao = ~quint64(0); // connection generation whose session was set up
-    QSet<QString> m_conferidos;     // keys whose largest value was read by this generator
+    QSet<QString> m_conferidos; // sequences brought up to their column's largest key by this generator
 };

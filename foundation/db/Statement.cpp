@@ -207,6 +207,12 @@ QVariant columnValue(const QSqlQuery& query, int i)
     return columnValue(query.value(i), columnKind(query.record().field(i)));
 }
 
+QVariant scalarText(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q = execStatement(db, sql);
+    return q.next() ? columnValue(q, 0) : QVariant();
+}
+
 QString quoteIdentifier(const QString& name)
 {
     QStringList parts;
