@@ -89,51 +89,63 @@ QString GeradorSequencial::NomeSequencia(const QString& tabela, const QString& c
     return nome.toLower();
 }
 
-// Brings the key's sequence up to the column's largest key (and to the last key drawn through
-// TABSEQUENCIAL before): a sequence only moves forward, so a key once drawn is not drawn again.
-void GeradorSequencial::sincroniza(const QString& seq, const QString& tabela, const QString& chave, int faixa,
-                                   const QString& condicao)
+// The largest key of the column (within the range, under the condition), as SQL built by code.
+QString GeradorSequencial::maximoSql(const QString& tabela, const QString& chave, int faixa, const QString& condicao)
 {
     const QString col = citado(chave);
     QString sql = "SELECT IFNULL(MAX(" + col + "), 0) FROM " + citado(tabela);
     if (faixa > 0)
-        sql += " WHERE " + col + " BETWEEN :CHAVEI AND :CHAVEF";
+        sql += QStringLiteral(" WHERE %1 BETWEEN %2 AND %3").arg(col).arg(InicioFaixa(faixa)).arg(FimFaixa(faixa));
     if (!condicao.trimmed().isEmpty())
         sql += " " + condicao;
-    SqlCommand& maximo = comando(sql);
-    if (faixa > 0)
-        maximo.bind("CHAVEI", InicioFaixa(faixa)).bind("CHAVEF", FimFaixa(faixa));
+    return sql;
+}
+
+// Creates the key's sequence, starting after the column's largest key and after the last key drawn
+// through TABSEQUENCIAL before.
+void GeradorSequencial::cria(const QString& seq, const QString& tabela, const QString& chave, int faixa,
+                             const QString& condicao)
+{
     SqlCommand& anterior = comando(QStringLiteral("SELECT IFNULL(MAX(ULTIMO), 0) FROM TABSEQUENCIAL WHERE TABELA = :TABELA "
                                                   "AND CAMPO = :CAMPO AND FAIXA = :FAIXA AND CONDICAO = :CONDICAO"));
     anterior.bind("TABELA", tabela).bind("CAMPO", chave).bind("FAIXA", faixa).bind("CONDICAO", chaveCondicao(condicao));
-    const qint64 base = std::max({repetindo([&] { return maximo.scalar(); }).toLongLong(),
+    const qint64 base = std::max({repetindo([&] { return corvane::db::scalarText(m_db, maximoSql(tabela, chave, faixa, condicao)); }).toLongLong(),
                                   repetindo([&] { return anterior.scalar(); }).toLongLong(),
                                   faixa > 0 ? InicioFaixa(faixa) - 1 : qint64(0)});
     // the name is built from checked identifiers and the numbers by code
     corvane::db::scalarText(m_db, QStringLiteral("CREATE SEQUENCE IF NOT EXISTS `%1` START WITH %2 MINVALUE 1 "
-                                                    "MAXVALUE 9223372036854775806 INCREMENT BY 1 CACHE 20 NOCYCLE")
-                                         .arg(seq)
-                                         .arg(base + 1));
+                                                 "MAXVALUE 9223372036854775806 INCREMENT BY 1 CACHE 20 NOCYCLE")
+                                      .arg(seq)
+                                      .arg(base + 1));
     if (base > 0)
         corvane::db::scalarText(m_db, QStringLiteral("SELECT SETVAL(`%1`, %2)").arg(seq).arg(base));
 }
 
+// One statement gives the sequence's next value and the column's largest key; a key written by
+// other means above the sequence moves it on (a sequence only moves forward, so a key once drawn is
+// not drawn again).
 qint64 GeradorSequencial::sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao,
                                   bool confereMaximo)
 {
     citado(tabela);
     citado(chave);
     const QString seq = NomeSequencia(tabela, chave, faixa, condicao);
-    if (confereMaximo || !m_conferidos.contains(seq)) {
-        sincroniza(seq, tabela, chave, faixa, condicao);
-        m_conferidos.insert(seq);
+    if (confereMaximo || !m_criadas.contains(seq)) {
+        cria(seq, tabela, chave, faixa, condicao);
+        m_criadas.insert(seq);
     }
-    // no values to bind: sent as text, one round trip (the driver resets a prepared one first)
-    const QString proximo = QStringLiteral("SELECT NEXTVAL(`%1`)").arg(seq);
-    const QVariant id = repetindo([&] { return corvane::db::scalarText(m_db, proximo); });
-    if (!id.isValid() || id.toLongLong() <= 0)
-        throw DbError(-1, QStringLiteral("nenhum código gerado para ") + tabela + "." + chave);
-    return id.toLongLong();
+    const QString sql = QStringLiteral("SELECT NEXTVAL(`%1`), (%2)").arg(seq, maximoSql(tabela, chave, faixa, condicao));
+    for (int passo = 0; passo < 3; ++passo) {
+        const QVariantList r = repetindo([&] { return corvane::db::firstRowText(m_db, sql); });
+        if (r.size() < 2 || r[0].toLongLong() <= 0)
+            break;
+        const qint64 proximo = r[0].toLongLong();
+        const qint64 maximo = r[1].toLongLong();
+        if (proximo > maximo)
+            return proximo;
+        corvane::db::scalarText(m_db, QStringLiteral("SELECT SETVAL(`%1`, %2)").arg(seq).arg(maximo));
+    }
+    throw DbError(-1, QStringLiteral("nenhum código gerado para ") + tabela + "." + chave, sql);
 }
 
 void GeradorSequencial::reserva(const QString& tabela, const QString& chave, const QString& condicao, qint64 ate)

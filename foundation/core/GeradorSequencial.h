@@ -13,11 +13,11 @@ class SqlCommand;
 
 // Draws keys of new rows: the largest key plus 1 or, for an offline terminal, the next key of its
 // range (the terminal code followed by "00000" up to the code followed by "99999"). Each key has a
-// sequence of the server (one per table, column, range and condition), brought up to the column's
-// largest key at its first draw in this generator; then each draw is one statement, NEXTVAL, which
-// never waits on a row lock. Concurrent drawers, in this program or elsewhere, never get the same
-// key, and a key once drawn is not drawn again. The statements stay prepared. The connection must
-// not be inside a transaction (creating a sequence commits); give the generator a connection of its own.
+// sequence of the server (one per table, column, range and condition); each draw is one statement
+// that takes the sequence's next value and reads the column's largest key, and never waits on a row
+// lock. Concurrent drawers, in this program or elsewhere, never get the same key, and a key once
+// drawn is not drawn again, even after its row is deleted. The connection must not be inside a
+// transaction (creating a sequence commits); give the generator a connection of its own.
 class GeradorSequencial {
 public:
     enum class Resultado { Ok, FaixaEsgotada };
@@ -33,9 +33,7 @@ public:
     static qint64 FimFaixa(int codTerminal) { return InicioFaixa(codTerminal) + TamanhoFaixa - 1; }
 
     // Next key of a terminal's range.
-    // The column's largest key is read at the first draw of a key in this generator and when asked
-    // (confereMaximo: a key drawn was found taken by a writer that does not draw here); otherwise the
-    // sequence alone gives the next key, since every program of the system draws through it.
+    // confereMaximo: a key drawn was found taken; the sequence is checked again as at its first draw.
     Resultado ProximaDaFaixa(const QString& tabela, const QString& chave, int codTerminal, qint64& valor,
                              const QString& condicao = {}, bool confereMaximo = false);
     // Largest key of the column plus 1. Keys inside the ranges of the given terminal codes are
@@ -52,10 +50,11 @@ public:
 private:
     qint64 sorteia(const QString& tabela, const QString& chave, int faixa, const QString& condicao, bool confereMaximo);
     void reserva(const QString& tabela, const QString& chave, const QString& condicao, qint64 ate);
-    void sincroniza(const QString& seq, const QString& tabela, const QString& chave, int faixa, const QString& condicao);
+    void cria(const QString& seq, const QString& tabela, const QString& chave, int faixa, const QString& condicao);
+    static QString maximoSql(const QString& tabela, const QString& chave, int faixa, const QString& condicao);
     corvane::db::SqlCommand& comando(const QString& sql);
 
     QSqlDatabase m_db;
     QHash<QString, std::shared_ptr<corvane::db::SqlCommand>> m_comandos; // by statement text
-    QSet<QString> m_conferidos; // sequences brought up to their column's largest key by this generator
+    QSet<QString> m_criadas; // sequences this generator has made sure of
 };

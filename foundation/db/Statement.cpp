@@ -213,6 +213,16 @@ QVariant scalarText(const QSqlDatabase& db, const QString& sql)
     return q.next() ? columnValue(q, 0) : QVariant();
 }
 
+QVariantList firstRowText(const QSqlDatabase& db, const QString& sql)
+{
+    QSqlQuery q = execStatement(db, sql);
+    QVariantList row;
+    if (q.next())
+        for (int i = 0; i < q.record().count(); ++i)
+            row << columnValue(q, i);
+    return row;
+}
+
 QString quoteIdentifier(const QString& name)
 {
     QStringList parts;

@@ -65,6 +65,7 @@ QList<QVariantList> rowsSql(const QSqlDatabase& db, const QString& sql, const QV
 // A statement without values, built by code, sent as text in one round trip: the first column of
 // its first row (a prepared one costs a reset and an execute each run).
 QVariant scalarText(const QSqlDatabase& db, const QString& sql);
+QVariantList firstRowText(const QSqlDatabase& db, const QString& sql); // empty when no row
 
 // How a result column's values are kept: DECIMAL as the server's exact text, DOUBLE and FLOAT as doubles.
 enum class ColumnKind { Other, Decimal, Floating };

@@ -136,19 +136,20 @@ TEST_F(ConexoesTest, ConcurrentDrawersNeverShareAKey)
     EXPECT_EQ(scalar("SELECT MAX(CODIGO) FROM TESTECONC").toInt(), drawers * rows);
 }
 
-// After its first draw a key follows its key row alone; rows written by a program that does not
-// draw there are met by a duplicate, and the draw that follows reads the largest key again.
-TEST_F(ConexoesTest, ADrawAfterADuplicateReadsTheLargestKeyAgain)
+// Rows written by a program that does not draw keys still come first, and a key once drawn is
+// not drawn again after its row is deleted.
+TEST_F(ConexoesTest, RowsWrittenByOtherMeansComeFirstAndDeletedKeysStayDrawn)
 {
     exec("CREATE TABLE TESTEMAX (CODIGO BIGINT NOT NULL PRIMARY KEY)");
     exec("INSERT INTO TESTEMAX VALUES (4)");
     auto dm = cria();
     EXPECT_EQ(dm->GeraSequencial("TESTEMAX", "CODIGO", false), 5);
-    exec("INSERT INTO TESTEMAX VALUES (5), (6), (7), (20)");
-    EXPECT_EQ(dm->GeraSequencial("TESTEMAX", "CODIGO", false), 6);
-    EXPECT_EQ(dm->GeraSequencial("TESTEMAX", "CODIGO", false, {}, true), 21);
+    exec("INSERT INTO TESTEMAX VALUES (5), (6), (20)");
+    EXPECT_EQ(dm->GeraSequencial("TESTEMAX", "CODIGO", false), 21);
+    exec("INSERT INTO TESTEMAX VALUES (21)");
     EXPECT_EQ(dm->GeraSequencial("TESTEMAX", "CODIGO", false), 22);
-    // a new module reads it at its first draw
-    exec("INSERT INTO TESTEMAX VALUES (40)");
-    EXPECT_EQ(cria()->GeraSequencial("TESTEMAX", "CODIGO", false), 41);
+    exec("DELETE FROM TESTEMAX WHERE CODIGO >= 20");
+    EXPECT_EQ(dm->GeraSequencial("TESTEMAX", "CODIGO", false), 23);
+    // a new module goes on from the drawn keys
+    EXPECT_EQ(cria()->GeraSequencial("TESTEMAX", "CODIGO", false), 24);
 }

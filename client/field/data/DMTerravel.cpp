@@ -151,8 +151,7 @@ void TdmPrincipal::criaCliente()
 
     qryStatusCliente = consulta("qryStatusCliente", QStringLiteral("SELECT * FROM TABSTATUS WHERE TIPSTATUS = 'C'"));
     qryLogAltCadCli = consulta("qryLogAltCadCli", QStringLiteral("SELECT * FROM tablogaltercadcli WHERE 1=2"));
-    qryLogAltCadCli->setUpdateTable(QStringLiteral("TABLOGALTERCADCLI"));
-    qryLogAltCadCli->setKeyFields(QStringLiteral("SEQLOG"));
+    GravaEmTabela(*qryLogAltCadCli, QStringLiteral("TABLOGALTERCADCLI"), QStringLiteral("SEQLOG"));
 
     stp_atualiza_temp_cliente = new corvane::db::StoredProc(fConexao, this);
     stp_atualiza_temp_cliente->setObjectName(QStringLiteral("stp_atualiza_temp_cliente"));
@@ -711,19 +710,18 @@ qint64 TdmPrincipal::CodigoTipoVisitaLembrete()
 
 void TdmPrincipal::CriaLogAltCadCli(int PCodCli)
 {
-    const std::optional<qint64> chave =
-        dmConexoes->GeraSequencial(QStringLiteral("TABLOGALTERCADCLI"), QStringLiteral("SEQLOG"), true);
-    if (!chave)
-        return; // a log row without its key is never written
     if (!qryLogAltCadCli->active())
         qryLogAltCadCli->open();
     qryLogAltCadCli->append();
-    qryLogAltCadCli->field(QStringLiteral("SEQLOG")).setValue(*chave);
     qryLogAltCadCli->field(QStringLiteral("CODCLI")).setValue(PCodCli);
     qryLogAltCadCli->field(QStringLiteral("CODUSU")).setValue(gCodUsuario);
     qryLogAltCadCli->field(QStringLiteral("DATAALTER")).setValue(QDate::currentDate());
     qryLogAltCadCli->field(QStringLiteral("HORAALTER")).setValue(QTime::currentTime());
-    qryLogAltCadCli->post();
+    try {
+        qryLogAltCadCli->post(); // draws SEQLOG, again if another writer took it
+    } catch (const corvane::db::Abort&) {
+        qryLogAltCadCli->cancel(); // a log row without its key is never written
+    }
 }
 
 void TdmPrincipal::AtualizaPotencialCultura()
