@@ -182,31 +182,43 @@ void exportaHtml(const Tabela& t, const QString& caminho)
 
 } // namespace
 
-void DestacaRotuloObrigatorio(const Dataset& DataSet, const QString& Campo, QLabel* Rotulo)
+void PintaRotulo(QLabel* Rotulo, bool Obrigatorio)
 {
-    if (!Rotulo)
-        return;
-    const Field* f = DataSet.findField(Campo);
-    const bool obrigatorio = f && (f->tag() == TagObrigatorio || f->tag() == TagBloqueio);
     QPalette p = Rotulo->palette();
-    p.setColor(QPalette::WindowText, obrigatorio ? QColor(255, 0, 0) : QColor(0, 0, 0));
+    p.setColor(QPalette::WindowText, Obrigatorio ? QColor(255, 0, 0) : QColor(0, 0, 0));
     Rotulo->setPalette(p);
 }
 
-void DestacaRotulosObrigatorios(const Dataset& DataSet, QWidget* Form)
+void DestacaRotulosDosCampos(const Dataset& DataSet, QWidget* Area,
+                             const std::function<bool(const corvane::db::Field&)>& Obrigatorio)
 {
-    if (!Form)
+    if (!Area)
         return;
-    for (QLabel* rotulo : Form->findChildren<QLabel*>()) {
+    for (QLabel* rotulo : Area->findChildren<QLabel*>()) {
         const QWidget* editor = rotulo->buddy();
         if (!editor)
             continue;
         QString campo = editor->property(PropriedadeCampo).toString();
         if (campo.isEmpty())
             campo = editor->objectName();
-        if (!campo.isEmpty() && DataSet.findField(campo))
-            DestacaRotuloObrigatorio(DataSet, campo, rotulo);
+        if (const Field* f = campo.isEmpty() ? nullptr : DataSet.findField(campo))
+            PintaRotulo(rotulo, Obrigatorio(*f));
     }
+}
+
+void DestacaRotuloObrigatorio(const Dataset& DataSet, const QString& Campo, QLabel* Rotulo)
+{
+    if (!Rotulo)
+        return;
+    const Field* f = DataSet.findField(Campo);
+    PintaRotulo(Rotulo, f && (f->tag() == TagObrigatorio || f->tag() == TagBloqueio));
+}
+
+void DestacaRotulosObrigatorios(const Dataset& DataSet, QWidget* Form)
+{
+    DestacaRotulosDosCampos(DataSet, Form, [](const Field& f) {
+        return f.tag() == TagObrigatorio || f.tag() == TagBloqueio;
+    });
 }
 
 QString ExportaConsulta(QTableView* Grid, int Tipo)

@@ -21,10 +21,6 @@
 using namespace corvane;
 using namespace corvane::db;
 
-namespace {
-QColor corRotulo(bool obrigatorio) { return obrigatorio ? QColor(255, 0, 0) : QColor(0, 0, 0); }
-} // namespace
-
 // ---- the base form ----------------------------------------------------------------------------------
 
 TfrmFormGenericoFixo::TfrmFormGenericoFixo(QWidget* AOwner) : QDialog(AOwner)
@@ -115,22 +111,7 @@ bool TfrmFormGenericoFixo::CampoObrigatorio(const Field& campo, const QString& t
 
 void TfrmFormGenericoFixo::DestacaRotulos(const Dataset& dataset, const QString& tabela, QWidget* area)
 {
-    if (!area)
-        return;
-    for (QLabel* rotulo : area->findChildren<QLabel*>()) {
-        const QWidget* editor = rotulo->buddy();
-        if (!editor)
-            continue;
-        QString campo = editor->property(PropriedadeCampo).toString();
-        if (campo.isEmpty())
-            campo = editor->objectName();
-        const Field* f = dataset.findField(campo);
-        if (!f)
-            continue;
-        QPalette p = rotulo->palette();
-        p.setColor(QPalette::WindowText, corRotulo(CampoObrigatorio(*f, tabela)));
-        rotulo->setPalette(p);
-    }
+    DestacaRotulosDosCampos(dataset, area, [&](const Field& f) { return CampoObrigatorio(f, tabela); });
 }
 
 void TfrmFormGenericoFixo::VerificaObrigatorios(Dataset& dataset, const QString& tabela)
