@@ -1,5 +1,7 @@
 #include "CanalEncerramento.h"
 
+#include "PastaPrivada.h"
+
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
@@ -10,9 +12,6 @@
 #include <QStandardPaths>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvane::platform {
 
@@ -21,43 +20,11 @@ namespace {
 const QByteArray kPedido = QByteArrayLiteral("encerrar\n");
 const QByteArray kResposta = QByteArrayLiteral("1");
 
-qint64 usuarioDoPar(QLocalSocket* socket)
-{
-    ucred credenciais{};
-    socklen_t tamanho = sizeof credenciais;
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciais, &tamanho) != 0)
-        return -1;
-    return qint64(credenciais.uid);
-}
-
 QString prefixo(const QString& nome)
 {
     return QStringLiteral("quit-")
         + QString::fromLatin1(QCryptographicHash::hash(nome.toUtf8(), QCryptographicHash::Sha256).toHex().left(24))
         + QLatin1Char('-');
-}
-
-// The folder exists, belongs to this user and is closed to everybody else.
-bool pastaPrivada(const QString& pasta, bool cria, QString* erro)
-{
-    if (pasta.isEmpty() || (cria && !QDir().mkpath(pasta))) {
-        if (erro)
-            *erro = QStringLiteral("Não foi possível criar a pasta %1").arg(pasta);
-        return false;
-    }
-    const QByteArray nativo = QFile::encodeName(pasta);
-    struct stat st {};
-    if (lstat(nativo.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
-        if (erro)
-            *erro = QStringLiteral("A pasta %1 não pertence a este usuário").arg(pasta);
-        return false;
-    }
-    if ((st.st_mode & 077) != 0 && (!cria || chmod(nativo.constData(), 0700) != 0)) {
-        if (erro)
-            *erro = QStringLiteral("A pasta %1 está aberta a outros usuários").arg(pasta);
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -83,7 +50,7 @@ QString CanalEncerramento::defaultFolder()
 QStringList CanalEncerramento::socketsDe(const QString& nome, const QString& folder)
 {
     const QString pasta = folder.isEmpty() ? defaultFolder() : QDir::cleanPath(folder);
-    if (!pastaPrivada(pasta, false, nullptr))
+    if (!PastaPrivada(pasta, false, nullptr))
         return {};
     QStringList caminhos;
     const QDir dir(pasta);
@@ -97,7 +64,7 @@ bool CanalEncerramento::escuta()
     if (m_server)
         return true;
     m_error.clear();
-    if (!pastaPrivada(m_folder, true, &m_error))
+    if (!PastaPrivada(m_folder, true, &m_error))
         return false;
     m_socket = QStringLiteral("%1/%2%3.sock").arg(m_folder, prefixo(m_nome)).arg(QCoreApplication::applicationPid());
     QLocalServer::removeServer(m_socket); // left by an earlier process with this pid
@@ -118,7 +85,7 @@ void CanalEncerramento::novaConexao()
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         socket->setParent(this); // kept open until this program ends
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (usuarioDoPar(socket) != qint64(getuid())) {
+        if (UsuarioDoPar(socket) != UsuarioAtual()) {
             socket->abort();
             continue;
         }

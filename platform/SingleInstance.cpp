@@ -1,5 +1,7 @@
 #include "SingleInstance.h"
 
+#include "PastaPrivada.h"
+
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -10,9 +12,6 @@
 #include <QThread>
 #include <QTimer>
 
-#include <sys/socket.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace corvane::platform {
 
@@ -21,16 +20,6 @@ namespace {
 const QByteArray kPedido = QByteArrayLiteral("ativar\n");
 const QByteArray kResposta = QByteArrayLiteral("1");
 constexpr int kEsperaCliente = 2000; // ms a client may take to send its request
-
-// The user id of the process at the other end of a local socket, or -1.
-qint64 usuarioDoPar(QLocalSocket* socket)
-{
-    ucred credenciais{};
-    socklen_t tamanho = sizeof credenciais;
-    if (getsockopt(int(socket->socketDescriptor()), SOL_SOCKET, SO_PEERCRED, &credenciais, &tamanho) != 0)
-        return -1;
-    return qint64(credenciais.uid);
-}
 
 } // namespace
 
@@ -70,21 +59,7 @@ QString SingleInstance::socketPath(int slot) const
 
 bool SingleInstance::preparaPasta()
 {
-    if (m_folder.isEmpty() || !QDir().mkpath(m_folder)) {
-        m_error = QStringLiteral("Não foi possível criar a pasta %1").arg(m_folder);
-        return false;
-    }
-    const QByteArray nativo = QFile::encodeName(m_folder);
-    struct stat st {};
-    if (lstat(nativo.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != getuid()) {
-        m_error = QStringLiteral("A pasta %1 não pertence a este usuário").arg(m_folder);
-        return false;
-    }
-    if ((st.st_mode & 077) != 0 && chmod(nativo.constData(), 0700) != 0) {
-        m_error = QStringLiteral("Não foi possível restringir o acesso à pasta %1").arg(m_folder);
-        return false;
-    }
-    return true;
+    return PastaPrivada(m_folder, true, &m_error);
 }
 
 SingleInstance::Result SingleInstance::acquire(int maxInstances)
@@ -138,7 +113,7 @@ void SingleInstance::novaConexao()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
         connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (usuarioDoPar(socket) != qint64(getuid())) {
+        if (UsuarioDoPar(socket) != UsuarioAtual()) {
             socket->abort();
             continue;
         }

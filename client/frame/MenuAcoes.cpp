@@ -25,6 +25,9 @@
 #include "dmConsGerais.h"
 
 #include "AlteraSenha.h"
+#include "Backup.h"
+#include "Sobre.h"
+#include "fAtualizacoes.h"
 #include "FabricaForm.h"
 
 namespace {
@@ -179,7 +182,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
         // Úteis
         {.Nome = "actOpenAlterarSenha", .Legenda = "Alterar Senha do Usuário", .Direito = 48, .Menu = "Uteis1",
          .Fabrica = abreAlteraSenha, .Tela = "TFrmAlteraSenha"},
-        {.Nome = "actOpenBackup", .Legenda = "Backup", .Direito = 30, .Menu = "Uteis1", .Modo = M::UnicaModal},
+        {.Nome = "actOpenBackup", .Legenda = "Backup", .Direito = 30, .Menu = "Uteis1", .Modo = M::UnicaModal,
+         .Fabrica = CriaForm<TFrmBackup>, .Tela = "TFrmBackup"},
         {.Nome = "actConfiguracoes", .Legenda = "Configurações", .Direito = 63, .Menu = "Uteis1",
          .ItemNome = "Administrador1", .Modo = M::CadaVez, .Fabrica = CriaForm<TFrmConfigura>,
          .Tela = "TFrmConfigura"},
@@ -187,8 +191,10 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .ItemLegenda = "Suporte", .Modo = M::CadaVez},
         // Sobre
         {.Nome = "actAjuda", .Legenda = "Ajuda", .Direito = 73, .Menu = "Sobre1", .Modo = M::Rotina},
-        {.Nome = "actAtualizacoes", .Legenda = "Atualizações", .Direito = 77, .Menu = "Sobre1", .Modo = M::Modal},
-        {.Nome = "actSobre", .Legenda = "Sobre o Corvane", .Direito = 74, .Menu = "Sobre1", .Modo = M::Modal},
+        {.Nome = "actAtualizacoes", .Legenda = "Atualizações", .Direito = 77, .Menu = "Sobre1", .Modo = M::Modal,
+         .Fabrica = CriaForm<TfrmAtualizacoes>, .Tela = "TfrmAtualizacoes"},
+        {.Nome = "actSobre", .Legenda = "Sobre o Corvane", .Direito = 74, .Menu = "Sobre1", .Modo = M::Modal,
+         .Fabrica = CriaForm<TFrmSobre>, .Tela = "TFrmSobre"},
         // without a menu item
         {.Nome = "actOpenPropriedades", .Legenda = "Propriedades", .Direito = 14},
         {.Nome = "actMetaVenda", .Legenda = "Meta de vendas por vendedor", .Direito = 50},

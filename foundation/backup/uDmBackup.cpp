@@ -1,8 +1,8 @@
 #include "uDmBackup.h"
 
-#include "AbreNoSistema.h"
 #include "ConfiguracaoIni.h"
 #include "FuncoesMensagem.h"
+#include "FuncoesQuery.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -447,6 +447,6 @@ bool TdmBackup::RestauraBackup(const QString& Arquivo, bool AvisaConcluido)
     emit situacao({});
     if (AvisaConcluido
         && Confirma(QStringLiteral("Backup restaurado com sucesso! Deseja abrir a pasta onde os arquivos foram extraídos?")))
-        AbreNoSistema(QUrl::fromLocalFile(pasta));
+        AbreUrl(QUrl::fromLocalFile(pasta));
     return true;
 }

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QString>
+
+class QLocalSocket;
+
+namespace corvane::platform {
+
+// Makes the folder when cria and checks that it belongs to this user and is closed to everybody
+// else (closing it when cria); false with the reason in erro.
+bool PastaPrivada(const QString& pasta, bool cria, QString* erro = nullptr);
+
+// The user id of the process at the other end of a local socket, or -1.
+qint64 UsuarioDoPar(QLocalSocket* socket);
+
+// This process's user id.
+qint64 UsuarioAtual();
+
+} // namespace corvane::platform
