@@ -10,9 +10,12 @@
 #include "fCadGrupoUsuario.h"
 #include "fCadCidade.h"
 #include "fCadIndCategoria.h"
+#include "fCadMarcas.h"
 #include "fCadMotCrescimento.h"
 #include "fCadMotivoVisita.h"
 #include "fCadRegioes.h"
+#include "fCadStatusPedido.h"
+#include "fCadStatusVisita.h"
 #include "fCadTipoDocumento.h"
 #include "fCadTipoFinanciamento.h"
 #include "fCadTopicoAprov.h"
@@ -37,6 +40,12 @@ using M = TModoAbertura;
 QWidget* abreAlteraSenha(QWidget* dono)
 {
     return MostraAlteraSenha(dono);
+}
+
+void atualizaMarcas()
+{
+    if (dmConsultasGerais)
+        ExecutaAcaoDataset([] { dmConsultasGerais->QMarcas->refresh(); });
 }
 
 void atualizaMotivosVisita()
@@ -96,9 +105,9 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenRevendas", .Legenda = "Revendas", .Direito = 61, .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actCadRotas", .Legenda = "Rotas", .Direito = 81, .Menu = "Cadastros1/Operacional1", .Modo = M::Modal},
         {.Nome = "actStatusPedido", .Legenda = "Status de Pedido/Protocolo", .Direito = 62,
-         .Menu = "Cadastros1/Operacional1"},
+         .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadStatusPedido>},
         {.Nome = "actOpenStatusCliente", .Legenda = "Status de Visita/Clientes", .Direito = 2,
-         .Menu = "Cadastros1/Operacional1"},
+         .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadStatusVisita>},
         {.Nome = "actTipoCliente", .Legenda = "Tipo de Cliente", .Direito = 79, .Menu = "Cadastros1/Operacional1",
          .Modo = M::Modal, .Fabrica = CriaForm<TfrmTipoCliente>, .Tela = "TfrmTipoCliente"},
         {.Nome = "actTipoContato", .Legenda = "Tipo de Contato", .Direito = 66, .Menu = "Cadastros1/Operacional1",
@@ -128,7 +137,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Menu = "Cadastros1/Geral1", .Fabrica = CriaForm<TfrmCadTipoFinanciamento>, .Tela = "TfrmCadTipoFinanciamento"},
         // Cadastros / Equipamentos; the modal registers then refresh their lookups
         {.Nome = "actOpenMarca", .Legenda = "Marcas F5", .Tecla = "F5", .Direito = 8, .Menu = "Cadastros1/Equipamentos1",
-         .ItemLegenda = "Marcas", .Modo = M::Modal},
+         .ItemLegenda = "Marcas", .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadMarcas>, .AposModal = atualizaMarcas},
         {.Nome = "actOpenModelo", .Legenda = "Modelos F6", .Tecla = "F6", .Direito = 9,
          .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Modelos"},
         {.Nome = "actModeloVersao", .Legenda = "Modelos - Série/Versão", .Direito = 64, .Menu = "Cadastros1/Equipamentos1"},

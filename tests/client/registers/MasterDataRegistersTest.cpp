@@ -4,8 +4,11 @@
 #include "fCadAcessorios.h"
 #include "fCadBancos.h"
 #include "fCadIndCategoria.h"
+#include "fCadMarcas.h"
 #include "fCadMotCrescimento.h"
 #include "fCadMotivoVisita.h"
+#include "fCadStatusPedido.h"
+#include "fCadStatusVisita.h"
 #include "fCadTipoDocumento.h"
 #include "fCadTipoFinanciamento.h"
 #include "fCadTopicoAprov.h"
@@ -20,6 +23,9 @@
 #include "fFramePesquisaDataSet.h"
 
 #include <QAction>
+#include <QCheckBox>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
@@ -97,6 +103,7 @@ void PrintTo(const CasoRegistro& c, std::ostream* os) { *os << c.nome; }
 
 const char* const kGrade = "navCadastro";
 const char* const kNavegador = "cxDBNavigator1";
+const char* const kAbas = "cxDBNavigator4";
 
 const CasoRegistro kRegistros[] = {
     {"Bancos", []() -> QDialog* { return new TfrmCadBancos; }, principal, kGrade, "TABBANCOS", "id",
@@ -127,6 +134,12 @@ const CasoRegistro kRegistros[] = {
     {"TipoContato", []() -> QDialog* { return new TfrmTipoContato; },
      [](QDialog*) { return dmConsultasGerais->qryTipoContato; }, kNavegador, "TABTIPOCONTATO", "CODIGO",
      {{"DESCRICAO", "LIGAÇÃO"}, {"CATEGORIA", "C"}}, {{"CATEGORIA", "C"}}},
+    {"Marcas", []() -> QDialog* { return new TfrmCadMarcas; }, principal, kAbas, "TABMARCAS", "ID",
+     {{"MARCA", "VALTRA"}, {"FABRICANTE", "AGCO"}}, {{"ATIVO", 1}, {"FABRICANTE", "AGCO"}}},
+    {"StatusVisita", []() -> QDialog* { return new TfrmCadStatusVisita; }, principal, kGrade, "TABSTATUS", "id",
+     {{"descricao", "VISITADO"}, {"DIASLIM", 5}}, {{"TIPSTATUS", "C"}, {"CONCLUIDO", "N"}, {"PADRAO", "N"}}},
+    {"StatusPedido", []() -> QDialog* { return new TfrmCadStatusPedido; }, principal, kGrade, "TABSTATUS", "id",
+     {{"descricao", "EM ANÁLISE"}, {"DIASLIM", 3}}, {{"TIPSTATUS", "P"}, {"CONCLUIDO", "N"}, {"DIASLIM", 3}}},
 };
 
 class RegistroNovoTest : public RegistrosTest, public ::testing::WithParamInterface<CasoRegistro> {};
@@ -285,6 +298,7 @@ struct CasoExclusao {
     QStringList preparo; // rows that use key 1
     const char* chave;
     const char* contagem;
+    const char* navegador = kGrade;
 };
 
 void PrintTo(const CasoExclusao& c, std::ostream* os) { *os << c.nome; }
@@ -300,7 +314,7 @@ TEST_P(ExclusaoTest, DeletingARowInUseIsRefusedWithTheMessage)
     f->show();
     ASSERT_TRUE(principal(f.get())->locate(c.chave, 1));
     mensagens.answer(true); // "Confirma exclusão?"
-    clica(f.get(), kGrade, TDBNavegador::nbDelete);
+    clica(f.get(), c.navegador, TDBNavegador::nbDelete);
     ASSERT_FALSE(avisos().isEmpty());
     EXPECT_EQ(avisos().last(), rowIsReferencedMessage());
     EXPECT_EQ(scalar(c.contagem).toInt(), 1);
@@ -315,7 +329,16 @@ INSTANTIATE_TEST_SUITE_P(
         CasoExclusao{"BancoDeEmpresa", []() -> QDialog* { return new TfrmCadBancos; },
                      {"INSERT INTO TABBANCOS (id, `código`, nome) VALUES (1, '001', 'BB')",
                       "INSERT INTO TABEMPRESABANCOS VALUES (1, 10, 1, '1', '1')"},
-                     "id", "SELECT COUNT(*) FROM TABBANCOS WHERE id = 1"}),
+                     "id", "SELECT COUNT(*) FROM TABBANCOS WHERE id = 1"},
+        CasoExclusao{"MarcaDeEquipamentoComModelo", []() -> QDialog* { return new TfrmCadMarcas; },
+                     {"INSERT INTO TABMARCAS (ID, MARCA) VALUES (1, 'VALTRA')",
+                      "INSERT INTO TABTIPOEQUIP (CODTIPOEQUIP, NOMETIPOEQUIP) VALUES (1, 'TRATOR')",
+                      "INSERT INTO TABMODELOS (id, marca, modelo, CODTIPOEQUIP) VALUES (10, 1, 'BH 180', 1)"},
+                     "ID", "SELECT COUNT(*) FROM TABMARCAS WHERE ID = 1", kAbas},
+        CasoExclusao{"StatusDeCliente", []() -> QDialog* { return new TfrmCadStatusVisita; },
+                     {"INSERT INTO TABSTATUS (id, descricao, TIPSTATUS) VALUES (1, 'NOVO', 'C')",
+                      "INSERT INTO TABCLIENTE (CODCLI, NOMECLI, idStatus) VALUES (1, 'JOÃO', 1)"},
+                     "id", "SELECT COUNT(*) FROM TABSTATUS WHERE id = 1"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // ---- the main form's actions ------------------------------------------------------------------------
@@ -391,5 +414,236 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoAcao{"actMotCres", 67, "Cadastro de Motivo de Crescimento", true},
                       CasoAcao{"actTipoCliente", 79, "Tipo de Cliente", true},
                       CasoAcao{"actTopAprov", 83, "Tópicos de Aprovação de Visitas", true},
-                      CasoAcao{"actTipoContato", 66, "Cadastro de Tipo de Contato", true}),
+                      CasoAcao{"actTipoContato", 66, "Cadastro de Tipo de Contato", true},
+                      CasoAcao{"actOpenMarca", 8, "Cadastro de Marcas", true},
+                      CasoAcao{"actOpenStatusCliente", 2, "Cadastro de Status de Visita / Cliente", false}),
     [](const auto& info) { return std::string(info.param.acao); });
+
+// ---- brands and statuses ----------------------------------------------------------------------------
+
+TEST_F(RegistrosTest, ABrandInOrdersStaysActiveWhicheverWayItIsSavedAndKeepsTheOtherEdits)
+{
+    exec("INSERT INTO TABMARCAS (ID, MARCA, ATIVO) VALUES (1, 'VALTRA', 1), (2, 'STARA', 1)");
+    exec("INSERT INTO TABTIPOEQUIP (CODTIPOEQUIP, NOMETIPOEQUIP) VALUES (1, 'TRATOR')");
+    exec("INSERT INTO TABMODELOS (id, marca, modelo, CODTIPOEQUIP) VALUES (10, 1, 'BH 180', 1), (11, 1, 'A 950', 1), "
+         "(20, 2, 'IMPERADOR', 1)");
+    exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI) VALUES (1, 'JOÃO')");
+    exec("INSERT INTO TABPEDIDOVENDA (CODPEDIDO, DATAPEDIDO, HORAPEDIDO, CODCLI) VALUES "
+         "(15, CURDATE(), CURTIME(), 1), (22, CURDATE(), CURTIME(), 1), (30, CURDATE(), CURTIME(), 1)");
+    exec("INSERT INTO TABPEDIDOVENDAITEM (CODITEMPEDIDO, CODPEDIDO, CODMODELO) VALUES (1, 22, 10), (2, 15, 11), "
+         "(3, 22, 11), (4, 30, 20)");
+    TfrmCadMarcas f;
+    f.show();
+    Query& q = *f.qryMarcas;
+    const QString aviso = QStringLiteral("Não é possível inativar este cadastro pois ele está presente nos seguintes "
+                                         "pedidos de venda: \n\n15, 22");
+    // the navigator's save, then a post from anywhere else
+    for (int via = 0; via < 2; ++via) {
+        SCOPED_TRACE(via);
+        mensagens.clear();
+        ASSERT_TRUE(q.locate("ID", 1));
+        q.edit();
+        q.field("FABRICANTE").setValue("AGCO");
+        q.field("ATIVO").setValue(0);
+        if (via == 0)
+            clica(&f, kAbas, TDBNavegador::nbPost);
+        else
+            ExecutaAcaoDataset([&q] { q.post(); });
+        EXPECT_EQ(avisos(), QStringList{aviso});
+        EXPECT_EQ(q.state(), DatasetState::Edit);
+        EXPECT_EQ(q.field("FABRICANTE").asString(), "AGCO") << "the other edits stay";
+        EXPECT_EQ(q.field("ATIVO").asInt(), 1);
+        EXPECT_EQ(scalar("SELECT ATIVO FROM TABMARCAS WHERE ID = 1").toInt(), 1);
+        q.cancel();
+    }
+    // the rest of the edit is saved once the brand stays active
+    ASSERT_TRUE(q.locate("ID", 1));
+    q.edit();
+    q.field("FABRICANTE").setValue("AGCO");
+    clica(&f, kAbas, TDBNavegador::nbPost);
+    EXPECT_EQ(scalar("SELECT FABRICANTE FROM TABMARCAS WHERE ID = 1").toString(), "AGCO");
+    // a brand without orders goes inactive
+    exec("DELETE FROM TABPEDIDOVENDAITEM WHERE CODMODELO = 20");
+    mensagens.clear();
+    ASSERT_TRUE(q.locate("ID", 2));
+    q.edit();
+    q.field("ATIVO").setValue(0);
+    clica(&f, kAbas, TDBNavegador::nbPost);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT ATIVO FROM TABMARCAS WHERE ID = 2").toInt(), 0);
+}
+
+TEST_F(RegistrosTest, ABrandWithoutNameIsNotStored)
+{
+    TfrmCadMarcas f;
+    f.show();
+    clica(&f, kAbas, TDBNavegador::nbInsert);
+    f.qryMarcas->field("FABRICANTE").setValue("AGCO");
+    clica(&f, kAbas, TDBNavegador::nbPost);
+    ASSERT_FALSE(avisos().isEmpty());
+    EXPECT_EQ(avisos().last(), "Campos obrigatórios não preenchidos:\nMarca");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABMARCAS").toInt(), 0);
+}
+
+struct CasoStatusUnico {
+    const char* nome;
+    bool pedido;
+    const char* campo;
+    const char* valor;
+    const char* aviso;
+};
+
+void PrintTo(const CasoStatusUnico& c, std::ostream* os) { *os << c.nome; }
+
+class StatusUnicoTest : public RegistrosTest, public ::testing::WithParamInterface<CasoStatusUnico> {};
+
+// Status 1 holds the value; giving it to status 2 is refused until status 1 lets it go.
+TEST_P(StatusUnicoTest, ASecondHolderIsRefusedUntilTheFirstLetsGo)
+{
+    const CasoStatusUnico& c = GetParam();
+    const QString tipo = c.pedido ? "P" : "C";
+    exec(QStringLiteral("INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, %1) VALUES (1, 'UM', '%2', '%3'), "
+                        "(2, 'DOIS', '%2', 'N'), (3, 'OUTRO TIPO', '%4', '%3')")
+             .arg(c.campo, tipo, c.valor, c.pedido ? "E" : "P"));
+    std::unique_ptr<TfrmCadStatus> f(c.pedido ? static_cast<TfrmCadStatus*>(new TfrmCadStatusPedido)
+                                              : new TfrmCadStatusVisita);
+    f->show();
+    Query& q = *f->qryStatus;
+    ASSERT_EQ(q.recordCount(), 2);
+    ASSERT_TRUE(q.locate("id", 2));
+    q.edit();
+    q.field(c.campo).setValue(c.valor);
+    clica(f.get(), kGrade, TDBNavegador::nbPost);
+    EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(c.aviso) + "\nOperação cancelada."});
+    EXPECT_EQ(q.state(), DatasetState::Edit);
+    EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM TABSTATUS WHERE id = 2").arg(c.campo)).toString(), "N");
+    q.cancel();
+
+    mensagens.clear();
+    ASSERT_TRUE(q.locate("id", 1));
+    q.edit();
+    q.field(c.campo).setValue("N");
+    clica(f.get(), kGrade, TDBNavegador::nbPost);
+    ASSERT_TRUE(q.locate("id", 2));
+    q.edit();
+    q.field(c.campo).setValue(c.valor);
+    clica(f.get(), kGrade, TDBNavegador::nbPost);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT %1 FROM TABSTATUS WHERE id = 2").arg(c.campo)).toString(), c.valor);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Regras, StatusUnicoTest,
+    ::testing::Values(
+        CasoStatusUnico{"PadraoDeVisita", false, "PADRAO", "S", "Já existe um status cadastrado como padrão."},
+        CasoStatusUnico{"PadraoDePedido", true, "PADRAO", "S", "Já existe um status cadastrado como padrão."},
+        CasoStatusUnico{"ConclusivoPositivo", true, "CONCLUIDO", "P",
+                        "Já existe um status cadastrado como Conclusivo Positivo."},
+        CasoStatusUnico{"ConclusivoNegativo", true, "CONCLUIDO", "G",
+                        "Já existe um status cadastrado como Conclusivo Negativo."}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+// Two users who both read "no default yet" and both set one: the database keeps only the first.
+TEST_F(RegistrosTest, TwoWritersCannotBothSetASingleValueStatus)
+{
+    exec("INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, CONCLUIDO, PADRAO) VALUES "
+         "(1, 'UM', 'C', 'N', 'N'), (2, 'DOIS', 'C', 'N', 'N'), (3, 'TRÊS', 'P', 'N', 'N'), (4, 'QUATRO', 'P', 'N', 'N'), "
+         "(5, 'CINCO', 'E', 'P', 'N'), (6, 'SEIS', 'E', 'P', 'N')");
+    QSqlDatabase a = database->connect("escritorA");
+    QSqlDatabase b = database->connect("escritorB");
+    struct Caso {
+        const char* primeiro;
+        const char* segundo;
+    };
+    const Caso casos[] = {
+        {"UPDATE TABSTATUS SET PADRAO = 'S' WHERE id = 1", "UPDATE TABSTATUS SET PADRAO = 'S' WHERE id = 2"},
+        {"UPDATE TABSTATUS SET CONCLUIDO = 'P' WHERE id = 3", "UPDATE TABSTATUS SET CONCLUIDO = 'P' WHERE id = 4"},
+        {"UPDATE TABSTATUS SET CONCLUIDO = 'G' WHERE id = 3", "UPDATE TABSTATUS SET CONCLUIDO = 'G' WHERE id = 4"},
+        {"INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, PADRAO) VALUES (7, 'SETE', 'P', 'S')",
+         "INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, PADRAO) VALUES (8, 'OITO', 'P', 'S')"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.segundo);
+        QSqlQuery qa(a), qb(b);
+        ASSERT_TRUE(qb.exec("START TRANSACTION"));
+        ASSERT_TRUE(qb.exec("SELECT COUNT(*) FROM TABSTATUS")); // b's snapshot: nothing set yet
+        ASSERT_TRUE(qa.exec(c.primeiro)) << qa.lastError().text().toStdString();
+        EXPECT_FALSE(qb.exec(c.segundo));
+        EXPECT_EQ(qb.lastError().nativeErrorCode(), "1062");
+        qb.exec("ROLLBACK");
+    }
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM TABSTATUS WHERE PADRAO = 'S'").toString(), "1,7");
+    // conclusive kinds of the other kinds of status are free
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABSTATUS WHERE TIPSTATUS = 'E' AND CONCLUIDO = 'P'").toInt(), 2);
+}
+
+TEST_F(RegistrosTest, RenamingAnOrderStatusRewritesItsOrders)
+{
+    exec("INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, CONCLUIDO, PADRAO) VALUES "
+         "(1, 'ABERTO', 'P', 'N', 'S'), (2, 'OUTRO', 'P', 'N', 'N')");
+    exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI) VALUES (1, 'JOÃO')");
+    exec("INSERT INTO TABPEDIDOVENDA (CODPEDIDO, DATAPEDIDO, HORAPEDIDO, CODCLI, IDSTATUS, STATUSPROTOCOLO) VALUES "
+         "(1, CURDATE(), CURTIME(), 1, 1, 'ABERTO'), (2, CURDATE(), CURTIME(), 1, 2, 'OUTRO'), "
+         "(3, CURDATE(), CURTIME(), 1, 1, 'VELHO')");
+    TfrmCadStatusPedido f;
+    f.show();
+    ASSERT_TRUE(f.qryStatus->locate("id", 1));
+    f.qryStatus->edit();
+    f.qryStatus->field("descricao").setValue("EM ABERTO");
+    clica(&f, kGrade, TDBNavegador::nbPost);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(STATUSPROTOCOLO ORDER BY CODPEDIDO) FROM TABPEDIDOVENDA").toString(),
+              "EM ABERTO,OUTRO,EM ABERTO");
+}
+
+TEST_F(RegistrosTest, TheOrderRegisterClosesOnlyWithDefaultAndBothConclusiveStatuses)
+{
+    struct Passo {
+        const char* sql;
+        const char* aviso; // nullptr: it closes
+    };
+    const Passo passos[] = {
+        {"INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, CONCLUIDO) VALUES (1, 'POS', 'P', 'P'), (2, 'NEG', 'P', 'G')",
+         "É necessário definir um status como padrão antes de sair do cadastro."},
+        {"UPDATE TABSTATUS SET CONCLUIDO = 'N', PADRAO = 'S' WHERE id = 1",
+         "É necessário definir um status como conclusivo positivo antes de sair do cadastro."},
+        {"INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, CONCLUIDO) VALUES (3, 'POS', 'P', 'P')", nullptr},
+    };
+    TfrmCadStatusPedido f;
+    f.show();
+    for (const Passo& p : passos) {
+        SCOPED_TRACE(p.sql);
+        exec(p.sql);
+        mensagens.clear();
+        f.close();
+        if (p.aviso) {
+            EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(p.aviso)});
+            EXPECT_TRUE(f.isVisible());
+        } else {
+            EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+            EXPECT_FALSE(f.isVisible());
+        }
+    }
+}
+
+TEST_F(RegistrosTest, TheOrderStatusActionOpensItsRegister)
+{
+    exec("INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, CONCLUIDO, PADRAO) VALUES "
+         "(1, 'ABERTO', 'P', 'N', 'S'), (2, 'POS', 'P', 'P', 'N'), (3, 'NEG', 'P', 'G', 'N')");
+    exec("INSERT INTO TABUSUDIREITOS (CODUSU, CODLIB) VALUES (3, 62)");
+    entra(3, "NINGUEM", false, 20);
+    TFrmMenu menu;
+    menu.show();
+    QAction* acao = menu.Acao("actStatusPedido");
+    ASSERT_NE(acao, nullptr);
+    ASSERT_TRUE(acao->isEnabled());
+    acao->trigger();
+    QPointer<QWidget> janela;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Status de Pedido/Protocolo")
+            janela = w;
+    ASSERT_TRUE(janela);
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(janela);
+}
