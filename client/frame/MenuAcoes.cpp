@@ -17,11 +17,13 @@
 #include "fCadStatusPedido.h"
 #include "fCadStatusVisita.h"
 #include "fCadTipoDocumento.h"
+#include "fCadTipoEquipamento.h"
 #include "fCadTipoFinanciamento.h"
 #include "fCadTopicoAprov.h"
 #include "fCadVeiculos.h"
 #include "fCadVeiculosMarcas.h"
 #include "fCadVeiculosModelos.h"
+#include "MetaAtividadeVendedor.h"
 #include "fMotivoPerda.h"
 #include "fTipoCliente.h"
 #include "fTipoContato.h"
@@ -46,6 +48,12 @@ void atualizaMarcas()
 {
     if (dmConsultasGerais)
         ExecutaAcaoDataset([] { dmConsultasGerais->QMarcas->refresh(); });
+}
+
+void atualizaTiposEquipamento()
+{
+    if (dmConsultasGerais)
+        ExecutaAcaoDataset([] { dmConsultasGerais->QTipoEquip->refresh(); });
 }
 
 void atualizaMotivosVisita()
@@ -142,7 +150,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Modelos"},
         {.Nome = "actModeloVersao", .Legenda = "Modelos - Série/Versão", .Direito = 64, .Menu = "Cadastros1/Equipamentos1"},
         {.Nome = "actOpenTipoEquip", .Legenda = "Tipo Equip.", .Tecla = "F7", .Direito = 5,
-         .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Tipo de Equipamento", .Modo = M::Modal},
+         .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Tipo de Equipamento", .Modo = M::Modal,
+         .Fabrica = CriaForm<TfrmCadTipoEquipamento>, .AposModal = atualizaTiposEquipamento},
         // Lançamentos
         {.Nome = "actAprovaAgenda", .Legenda = "Aprovação de Agendamentos", .Direito = 84, .Menu = "Lancamentos1",
          .Modo = M::Rotina},
@@ -206,7 +215,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Fabrica = CriaForm<TFrmSobre>, .Tela = "TFrmSobre"},
         // without a menu item
         {.Nome = "actOpenPropriedades", .Legenda = "Propriedades", .Direito = 14},
-        {.Nome = "actMetaVenda", .Legenda = "Meta de vendas por vendedor", .Direito = 50},
+        {.Nome = "actMetaVenda", .Legenda = "Meta de vendas por vendedor", .Direito = 50,
+         .Fabrica = CriaForm<TfrmCadMetaAtividadeVendedor>},
         {.Nome = "actTrocarUsuario", .Legenda = "Trocar Usuário", .Tecla = "F9", .Direito = 33, .Modo = M::Rotina,
          .Rotina = &TFrmMenu::actTrocarUsuarioExecute},
     };

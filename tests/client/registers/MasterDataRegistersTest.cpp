@@ -10,14 +10,20 @@
 #include "fCadStatusPedido.h"
 #include "fCadStatusVisita.h"
 #include "fCadTipoDocumento.h"
+#include "fCadTipoEquipamento.h"
 #include "fCadTipoFinanciamento.h"
 #include "fCadTopicoAprov.h"
 #include "fCadVeiculosMarcas.h"
 #include "fCadVeiculosModelos.h"
+#include "MetaAtividadeVendedor.h"
 #include "fMotivoPerda.h"
 #include "fTipoCliente.h"
 #include "fTipoContato.h"
 #include "DbError.h"
+#include "EditoresPadrao.h"
+#include "FuncoesMensagem.h"
+#include "Transaction.h"
+#include "uDMConexoes.h"
 #include "dmConsGerais.h"
 #include "fFormGenericoFixo.h"
 #include "fFramePesquisaDataSet.h"
@@ -136,6 +142,9 @@ const CasoRegistro kRegistros[] = {
      {{"DESCRICAO", "LIGAÇÃO"}, {"CATEGORIA", "C"}}, {{"CATEGORIA", "C"}}},
     {"Marcas", []() -> QDialog* { return new TfrmCadMarcas; }, principal, kAbas, "TABMARCAS", "ID",
      {{"MARCA", "VALTRA"}, {"FABRICANTE", "AGCO"}}, {{"ATIVO", 1}, {"FABRICANTE", "AGCO"}}},
+    {"TipoEquipamento", []() -> QDialog* { return new TfrmCadTipoEquipamento; }, principal, kAbas, "TABTIPOEQUIP",
+     "CODTIPOEQUIP", {{"NOMETIPOEQUIP", "PULVERIZADOR"}, {"PARPOTMEDIO", 2}, {"PARPOTALTO", 5}},
+     {{"PARPOTMEDIO", 2}, {"PARPOTALTO", 5}}},
     {"StatusVisita", []() -> QDialog* { return new TfrmCadStatusVisita; }, principal, kGrade, "TABSTATUS", "id",
      {{"descricao", "VISITADO"}, {"DIASLIM", 5}}, {{"TIPSTATUS", "C"}, {"CONCLUIDO", "N"}, {"PADRAO", "N"}}},
     {"StatusPedido", []() -> QDialog* { return new TfrmCadStatusPedido; }, principal, kGrade, "TABSTATUS", "id",
@@ -416,6 +425,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoAcao{"actTopAprov", 83, "Tópicos de Aprovação de Visitas", true},
                       CasoAcao{"actTipoContato", 66, "Cadastro de Tipo de Contato", true},
                       CasoAcao{"actOpenMarca", 8, "Cadastro de Marcas", true},
+                      CasoAcao{"actOpenTipoEquip", 5, "Cadastro de Tipos de Equipamento", true},
+                      CasoAcao{"actMetaVenda", 50, "Meta de atividades por vendedor", false},
                       CasoAcao{"actOpenStatusCliente", 2, "Cadastro de Status de Visita / Cliente", false}),
     [](const auto& info) { return std::string(info.param.acao); });
 
@@ -646,4 +657,135 @@ TEST_F(RegistrosTest, TheOrderStatusActionOpensItsRegister)
     janela->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(janela);
+}
+
+// ---- equipment types and purchase potential ---------------------------------------------------------
+
+// Type 1 rates 2 machines medium and more than 3 high; customers 1, 2 and 3 own 1, 2 and 4.
+TEST_F(RegistrosTest, RecalculatingRatesEveryCustomerByTheSavedThresholdsInOneTransaction)
+{
+    exec("INSERT INTO TABTIPOEQUIP (CODTIPOEQUIP, NOMETIPOEQUIP, PARPOTMEDIO, PARPOTALTO) VALUES (1, 'TRATOR', 2, 3)");
+    exec("INSERT INTO TABMARCAS (ID, MARCA) VALUES (1, 'VALTRA')");
+    exec("INSERT INTO TABMODELOS (id, marca, modelo, CODTIPOEQUIP) VALUES (10, 1, 'BH 180', 1)");
+    exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI, POTENCIAL) VALUES (1, 'UM', 'A'), (2, 'DOIS', 'B'), (3, 'TRÊS', 'B')");
+    exec("INSERT INTO TABCLIENTEEQUIP (CODIGO, CODCLI, CODMODELO) VALUES (1, 1, 10), (2, 2, 10), (3, 2, 10), "
+         "(4, 3, 10), (5, 3, 10), (6, 3, 10), (7, 3, 10)");
+    const char* const potenciais = "SELECT GROUP_CONCAT(POTENCIAL ORDER BY CODCLI SEPARATOR '') FROM TABCLIENTE";
+    TfrmCadTipoEquipamento f;
+    f.show();
+    ASSERT_TRUE(f.qryTipoEquip->locate("CODTIPOEQUIP", 1));
+
+    mensagens.answer(false);
+    QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+    EXPECT_EQ(avisos(), QStringList{"Deseja recalcular o potencial de compra de TODOS os clientes?"});
+    EXPECT_EQ(scalar(potenciais).toString(), "ABB") << "declining calls nothing";
+
+    // an unsaved threshold is not used
+    f.qryTipoEquip->edit();
+    f.qryTipoEquip->field("PARPOTALTO").setValue(1);
+    mensagens.clear();
+    mensagens.answer(true);
+    QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+    ASSERT_EQ(mensagens.records().size(), 2);
+    EXPECT_EQ(mensagens.records().last().tipo, TipoMensagem::Informacao);
+    EXPECT_EQ(mensagens.records().last().texto, "Processo concluído");
+    EXPECT_EQ(scalar(potenciais).toString(), "BMA");
+    EXPECT_FALSE(Transaction::inTransaction(dmConexoes->MyConnection1()));
+}
+
+TEST_F(RegistrosTest, AFailingRecalculationIsRolledBackAndReported)
+{
+    exec("INSERT INTO TABTIPOEQUIP (CODTIPOEQUIP, NOMETIPOEQUIP, PARPOTMEDIO, PARPOTALTO) VALUES (1, 'TRATOR', 2, 3)");
+    exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI, POTENCIAL) VALUES (1, 'UM', 'A')");
+    TfrmCadTipoEquipamento f;
+    f.show();
+    f.stpAtualizaPotencialCompra->setSql("CALL SP_QUE_NAO_EXISTE(:P_CODCLI, :P_CODCULTURA, :P_CODTIPOEQUIP)");
+    mensagens.answer(true);
+    QTest::mouseClick(f.cxButton1, Qt::LeftButton);
+    ASSERT_EQ(mensagens.records().size(), 2);
+    EXPECT_TRUE(mensagens.records().last().texto.contains("Recálculo de potencial"))
+        << mensagens.records().last().texto.toStdString();
+    EXPECT_FALSE(avisos().contains("Processo concluído"));
+    EXPECT_FALSE(Transaction::inTransaction(dmConexoes->MyConnection1()));
+}
+
+// ---- seller activity goals --------------------------------------------------------------------------
+
+class MetasTest : public RegistrosTest {
+protected:
+    void SetUp() override
+    {
+        RegistrosTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec("INSERT INTO TABVENDEDORES (CODVENDEDOR, NOMEVENDEDOR, ATIVO) VALUES (1, 'ALICE', 'S'), (2, 'BRUNO', 'S')");
+        dmConsultasGerais->QVendedores->close();
+        form = std::make_unique<TfrmCadMetaAtividadeVendedor>();
+        form->show();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        RegistrosTest::TearDown();
+    }
+    void gera(const QString& ano, const QVariant& vendedor)
+    {
+        form->edtAnoBase->setText(ano);
+        form->cmbVendedor->setValor(vendedor);
+        mensagens.clear();
+        QTest::mouseClick(form->btGeraGrade, Qt::LeftButton);
+    }
+    std::unique_ptr<TfrmCadMetaAtividadeVendedor> form;
+};
+
+TEST_F(MetasTest, TheYearMustBeAPlausibleWholeYearAndTheSellerChosen)
+{
+    const QString invalido = "Ano base inválido: informe um ano entre 2000 e 2099";
+    const struct {
+        const char* ano;
+        QVariant vendedor;
+        QString aviso;
+        QWidget* foco;
+    } casos[] = {
+        {"  ", 1, "Ano base não preenchido", form->edtAnoBase},
+        {"20l9", 1, invalido, form->edtAnoBase},
+        {"1999", 1, invalido, form->edtAnoBase},
+        {"2100", 1, invalido, form->edtAnoBase},
+        {"2019", QVariant(), "Vendedor não selecionado", form->cmbVendedor},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.ano);
+        gera(c.ano, c.vendedor);
+        EXPECT_EQ(avisos(), QStringList{c.aviso});
+        EXPECT_EQ(form->focusWidget(), c.foco);
+    }
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABMETAVENDEDOR").toInt(), 0);
+}
+
+TEST_F(MetasTest, GeneratingAYearTwiceCreatesTwelveMonthsOnceAndEditsAreStoredByTheirKey)
+{
+    gera(" 2019 ", 1);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+    Query& q = *form->qryMetas;
+    ASSERT_EQ(q.recordCount(), 12);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABMETAVENDEDOR WHERE CODVENDEDOR = 1 AND ANOBASE = 2019").toInt(), 12);
+    ASSERT_TRUE(q.locate("MESBASE", 3));
+    EXPECT_EQ(q.field("MESTEXT").asString(), "Março");
+    q.edit();
+    q.field("QTDCLIENTE").setValue(7);
+    q.field("VNDFECHADAS").setValue("150000.50");
+    QTest::mouseClick(form->navMetas->botao(TDBNavegador::nbPost), Qt::LeftButton);
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
+
+    gera("2019", 1);
+    EXPECT_EQ(q.recordCount(), 12);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABMETAVENDEDOR").toInt(), 12);
+    EXPECT_EQ(scalar("SELECT CONCAT(QTDCLIENTE, '/', VNDFECHADAS) FROM TABMETAVENDEDOR WHERE MESBASE = 3").toString(),
+              "7/150000.50");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABMETAVENDEDOR WHERE QTDCLIENTE IS NOT NULL").toInt(), 1);
+
+    // another seller's year is a grid of its own
+    gera("2019", 2);
+    EXPECT_EQ(q.recordCount(), 12);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABMETAVENDEDOR").toInt(), 24);
 }
