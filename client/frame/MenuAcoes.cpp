@@ -113,9 +113,9 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenRevendas", .Legenda = "Revendas", .Direito = 61, .Menu = "Cadastros1/Operacional1"},
         {.Nome = "actCadRotas", .Legenda = "Rotas", .Direito = 81, .Menu = "Cadastros1/Operacional1", .Modo = M::Modal},
         {.Nome = "actStatusPedido", .Legenda = "Status de Pedido/Protocolo", .Direito = 62,
-         .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadStatusPedido>},
+         .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadStatusPedido>, .Tela = "TfrmCadStatusPedido"},
         {.Nome = "actOpenStatusCliente", .Legenda = "Status de Visita/Clientes", .Direito = 2,
-         .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadStatusVisita>},
+         .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadStatusVisita>, .Tela = "TfrmCadStatusVisita"},
         {.Nome = "actTipoCliente", .Legenda = "Tipo de Cliente", .Direito = 79, .Menu = "Cadastros1/Operacional1",
          .Modo = M::Modal, .Fabrica = CriaForm<TfrmTipoCliente>, .Tela = "TfrmTipoCliente"},
         {.Nome = "actTipoContato", .Legenda = "Tipo de Contato", .Direito = 66, .Menu = "Cadastros1/Operacional1",
@@ -145,13 +145,15 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Menu = "Cadastros1/Geral1", .Fabrica = CriaForm<TfrmCadTipoFinanciamento>, .Tela = "TfrmCadTipoFinanciamento"},
         // Cadastros / Equipamentos; the modal registers then refresh their lookups
         {.Nome = "actOpenMarca", .Legenda = "Marcas F5", .Tecla = "F5", .Direito = 8, .Menu = "Cadastros1/Equipamentos1",
-         .ItemLegenda = "Marcas", .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadMarcas>, .AposModal = atualizaMarcas},
+         .ItemLegenda = "Marcas", .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadMarcas>, .AposModal = atualizaMarcas,
+         .Tela = "TfrmCadMarcas"},
         {.Nome = "actOpenModelo", .Legenda = "Modelos F6", .Tecla = "F6", .Direito = 9,
          .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Modelos"},
         {.Nome = "actModeloVersao", .Legenda = "Modelos - Série/Versão", .Direito = 64, .Menu = "Cadastros1/Equipamentos1"},
         {.Nome = "actOpenTipoEquip", .Legenda = "Tipo Equip.", .Tecla = "F7", .Direito = 5,
          .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Tipo de Equipamento", .Modo = M::Modal,
-         .Fabrica = CriaForm<TfrmCadTipoEquipamento>, .AposModal = atualizaTiposEquipamento},
+         .Fabrica = CriaForm<TfrmCadTipoEquipamento>,
+         .AposModal = atualizaTiposEquipamento, .Tela = "TfrmCadTipoEquipamento"},
         // Lançamentos
         {.Nome = "actAprovaAgenda", .Legenda = "Aprovação de Agendamentos", .Direito = 84, .Menu = "Lancamentos1",
          .Modo = M::Rotina},
@@ -216,7 +218,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
         // without a menu item
         {.Nome = "actOpenPropriedades", .Legenda = "Propriedades", .Direito = 14},
         {.Nome = "actMetaVenda", .Legenda = "Meta de vendas por vendedor", .Direito = 50,
-         .Fabrica = CriaForm<TfrmCadMetaAtividadeVendedor>},
+         .Fabrica = CriaForm<TfrmCadMetaAtividadeVendedor>, .Tela = "TfrmCadMetaAtividadeVendedor"},
         {.Nome = "actTrocarUsuario", .Legenda = "Trocar Usuário", .Tecla = "F9", .Direito = 33, .Modo = M::Rotina,
          .Rotina = &TFrmMenu::actTrocarUsuarioExecute},
     };
