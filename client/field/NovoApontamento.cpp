@@ -1,0 +1,637 @@
+#include "NovoApontamento.h"
+
+#include "AcaoDataset.h"
+#include "BuscaPadraoSQL.h"
+#include "DMTerravel.h"
+#include "EditoresPadrao.h"
+#include "FuncoesMensagem.h"
+#include "FuncoesOrv.h"
+#include "FuncoesQuery.h"
+#include "MemTable.h"
+#include "Query.h"
+#include "VinculoCampos.h"
+#include "dmConsGerais.h"
+#include "uDmAgenda.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimeEdit>
+#include <QVBoxLayout>
+
+using corvane::db::Dataset;
+using corvane::db::Field;
+using corvane::db::Query;
+
+QPointer<TFrmNovoApontamento> FrmNovoApontamento;
+
+namespace {
+
+template <typename W>
+W* cria(QWidget* pai, const char* nome)
+{
+    auto* w = new W(pai);
+    w->setObjectName(QString::fromLatin1(nome));
+    return w;
+}
+
+QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto)
+{
+    auto* l = cria<QLabel>(pai, nome);
+    l->setText(texto);
+    return l;
+}
+
+QLineEdit* coordenada(QWidget* pai, const char* nome, int largura)
+{
+    auto* e = cria<QLineEdit>(pai, nome);
+    e->setMaxLength(largura);
+    e->setFixedWidth(largura > 2 ? 70 : 40);
+    return e;
+}
+
+const QString kTextoSemResultado = QStringLiteral("O resultado da visita não está disponível nesta versão.");
+const QString kTextoSemPropriedade = QStringLiteral("O cadastro de propriedades não está disponível nesta versão.");
+
+} // namespace
+
+TFrmNovoApontamento::TFrmNovoApontamento(QWidget* AOwner, bool Insere, qint64 CodHist, qint64 CodHistRef,
+                                         const QDate& DataSel, int CodCli, const QTime& Hora, int CodVendedor,
+                                         TdmAgenda* Agenda)
+    : QDialog(AOwner)
+{
+    Q_UNUSED(CodHistRef);
+    setObjectName(QStringLiteral("FrmNovoApontamento"));
+    setWindowTitle(QStringLiteral("Novo Apontamento"));
+    setModal(true);
+    if (!Agenda)
+        Agenda = dmAgenda ? dmAgenda : new TdmAgenda(this);
+    fDados = new TDadosNovoApontamento(Agenda, this);
+    montaTela();
+
+    fCarregando = true;
+    // the shared lists as they are now
+    if (dmConsultasGerais) {
+        ExecutaAcaoDataset([] {
+            dmConsultasGerais->qCliente->refresh();
+            dmConsultasGerais->qMotivoVisita->refresh();
+        });
+    }
+    fDados->qryMotivoVisita->open();
+    fDados->qryTipoContato->open();
+
+    Query& h = *Agenda->qrHistorico;
+    if (Insere) {
+        fDados->NovaVisita(DataSel);
+        const auto [inicio, fim] = TDadosNovoApontamento::HorariosPadrao(Hora);
+        edHoraIni->setTime(inicio);
+        edHoraFim->setTime(fim);
+        if (dmConsultasGerais && dmConsultasGerais->QVendedores->active() && !dmConsultasGerais->QVendedores->isEmpty())
+            h.field(QStringLiteral("CODVENDEDOR")).setValue(dmConsultasGerais->QVendedores->field(QStringLiteral("CODVENDEDOR")).value());
+        if (CodCli != 0) {
+            h.field(QStringLiteral("CODCLI")).setValue(CodCli);
+            carregaCliente(CodCli, true);
+        }
+        if (CodVendedor > 0)
+            h.field(QStringLiteral("CODVENDEDOR")).setValue(CodVendedor);
+        HabilitaLocalizacao(false);
+    } else {
+        fDados->EditaVisita(CodHist);
+        const int cliente = h.field(QStringLiteral("CODCLI")).asInt();
+        if (cliente > 0)
+            carregaCliente(cliente, false);
+        // as for a new visit: the place only for a farmer's visit on the farm
+        HabilitaLocalizacao(fDados->CategoriaVisita(CodHist) == u"P" && cliente > 0 && ClienteAgricultor(cliente));
+        edHoraIni->setTime(h.field(QStringLiteral("HORA_INI")).value().toTime());
+        edHoraFim->setTime(h.field(QStringLiteral("HORA_FIM")).value().toTime());
+    }
+    fVinculoVisita->carrega();
+    fCarregando = false;
+}
+
+TFrmNovoApontamento::~TFrmNovoApontamento()
+{
+    delete fDados; // before an agenda module of the form's own
+}
+
+void TFrmNovoApontamento::montaTela()
+{
+    TdmAgenda* agenda = fDados->Agenda();
+
+    cmbCliente = cria<TLookupCombo>(this, "cmbCliente");
+    btPesquisa = cria<QPushButton>(this, "btPesquisa");
+    btPesquisa->setText(QStringLiteral("..."));
+    btPesquisa->setToolTip(QStringLiteral("Localizar cliente"));
+    AdvSmoothButton3 = cria<QPushButton>(this, "AdvSmoothButton3");
+    AdvSmoothButton3->setText(QStringLiteral("Abrir cadastro do cliente"));
+    edtData = cria<QDateEdit>(this, "edtData");
+    edtData->setCalendarPopup(true);
+    edtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edHoraIni = cria<QTimeEdit>(this, "edHoraIni");
+    edHoraFim = cria<QTimeEdit>(this, "edHoraFim");
+    for (QTimeEdit* t : {edHoraIni, edHoraFim})
+        t->setDisplayFormat(QStringLiteral("HH:mm"));
+    cmbTipoContato = cria<TLookupCombo>(this, "cmbTipoContato");
+    cmbMotivoVisita = cria<TLookupCombo>(this, "cmbMotivoVisita");
+    cmbVendedor = cria<TLookupCombo>(this, "cmbVendedor");
+    lblPropriedade = rotulo(this, "lblPropriedade", QStringLiteral("Local da Visita"));
+    cmbPropriedade = cria<TLookupCombo>(this, "cmbPropriedade");
+    btnAddProp = cria<QPushButton>(this, "btnAddProp");
+    btnAddProp->setText(QStringLiteral("+"));
+    btnAddProp->setToolTip(QStringLiteral("Adicionar nova Propriedade ao cliente selecionado") + u'\n' +
+                           kTextoSemPropriedade);
+    btnAddProp->setEnabled(false);
+
+    grpCoordenadas = cria<QGroupBox>(this, "grpCoordenadas");
+    grpCoordenadas->setTitle(QStringLiteral("Coordenadas"));
+    cmbLatPos = cria<QComboBox>(grpCoordenadas, "cmbLatPos");
+    cmbLatPos->addItems({QString(), QStringLiteral("N"), QStringLiteral("S")});
+    edtLatGrau = coordenada(grpCoordenadas, "edtLatGrau", 2);
+    edtLatMin = coordenada(grpCoordenadas, "edtLatMin", 2);
+    edtLatSec = coordenada(grpCoordenadas, "edtLatSec", 10);
+    cmbLongPos = cria<QComboBox>(grpCoordenadas, "cmbLongPos");
+    cmbLongPos->addItems({QString(), QStringLiteral("W"), QStringLiteral("E")});
+    edtLongGrau = coordenada(grpCoordenadas, "edtLongGrau", 2);
+    edtLongMin = coordenada(grpCoordenadas, "edtLongMin", 2);
+    edtLongSec = coordenada(grpCoordenadas, "edtLongSec", 10);
+    auto* coord = new QGridLayout(grpCoordenadas);
+    const auto linhaCoordenada = [&](int linha, const char* prefixo, const QString& titulo, QComboBox* pos,
+                                     QLineEdit* grau, QLineEdit* min, QLineEdit* sec) {
+        const QString p = QString::fromLatin1(prefixo);
+        QLabel* rotulos[] = {rotulo(grpCoordenadas, ("lbl" + p).toLatin1(), titulo),
+                             rotulo(grpCoordenadas, ("lbl" + p + "Grau").toLatin1(), QStringLiteral("Graus")),
+                             rotulo(grpCoordenadas, ("lbl" + p + "Min").toLatin1(), QStringLiteral("Min.")),
+                             rotulo(grpCoordenadas, ("lbl" + p + "Sec").toLatin1(), QStringLiteral("Seg.")),
+                             rotulo(grpCoordenadas, ("lbl" + p + "Pos").toLatin1(), QStringLiteral("Pos."))};
+        coord->addWidget(rotulos[0], linha, 0);
+        coord->addWidget(rotulos[4], linha, 1);
+        coord->addWidget(pos, linha, 2);
+        coord->addWidget(rotulos[1], linha, 3);
+        coord->addWidget(grau, linha, 4);
+        coord->addWidget(rotulos[2], linha, 5);
+        coord->addWidget(min, linha, 6);
+        coord->addWidget(rotulos[3], linha, 7);
+        coord->addWidget(sec, linha, 8);
+        for (QLabel* l : rotulos)
+            fLocalizacao << l;
+        fLocalizacao << pos << grau << min << sec;
+    };
+    linhaCoordenada(0, "Lat", QStringLiteral("Latitude"), cmbLatPos, edtLatGrau, edtLatMin, edtLatSec);
+    linhaCoordenada(1, "Long", QStringLiteral("Longitude"), cmbLongPos, edtLongGrau, edtLongMin, edtLongSec);
+    fLocalizacao << lblPropriedade << cmbPropriedade;
+
+    DBMemo1 = cria<QPlainTextEdit>(this, "DBMemo1");
+    ckBaixaVisita = cria<QCheckBox>(this, "ckBaixaVisita");
+    ckBaixaVisita->setText(QStringLiteral("Baixar visita"));
+    ckBaixaVisita->setEnabled(false);
+    ckBaixaVisita->setToolTip(kTextoSemResultado);
+    AdvSmoothButton1 = cria<QPushButton>(this, "AdvSmoothButton1");
+    AdvSmoothButton1->setText(QStringLiteral("Confirmar"));
+    AdvSmoothButton1->setDefault(true);
+    AdvSmoothButton2 = cria<QPushButton>(this, "AdvSmoothButton2");
+    AdvSmoothButton2->setText(QStringLiteral("Cancelar"));
+    Label1 = rotulo(this, "Label1", QStringLiteral("<a href=\"ajuda\">Ajuda</a>"));
+
+    // the customer's quick data
+    cmbPotencial = cria<TLookupCombo>(this, "cmbPotencial");
+    edtFone = cria<QLineEdit>(this, "edtFone");
+    edtCelular = cria<QLineEdit>(this, "edtCelular");
+    for (QLineEdit* e : {edtFone, edtCelular})
+        e->setMaxLength(15);
+    edtDataNasc = cria<QLineEdit>(this, "edtDataNasc");
+    edtDataNasc->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
+    cmbMarcaFid = cria<TLookupCombo>(this, "cmbMarcaFid");
+    edtProximaVisita = cria<QLineEdit>(this, "edtProximaVisita");
+    edtEmail = cria<QLineEdit>(this, "edtEmail");
+    edtEmail->setMaxLength(50);
+    memObservacoes = cria<QPlainTextEdit>(this, "memObservacoes");
+    memObservacoes->setMaximumHeight(70);
+    cmbFichaLimpa = cria<QComboBox>(this, "cmbFichaLimpa");
+    cmbClienteEfet = cria<QComboBox>(this, "cmbClienteEfet");
+    for (QComboBox* c : {cmbFichaLimpa, cmbClienteEfet})
+        c->addItems({QString(), QStringLiteral("S"), QStringLiteral("N")});
+    btnGravaCliente = cria<QPushButton>(this, "btnGravaCliente");
+    btnGravaCliente->setText(QStringLiteral("Gravar informações"));
+    lblProjecao = cria<QLabel>(this, "lblProjecao");
+    lblProjecao->setWordWrap(true);
+    lblProjecao->setVisible(false);
+    lblClienteProp = rotulo(this, "lblClienteProp",
+                            QStringLiteral("Cliente não possui propriedades e culturas cadastradas. Recomenda-se "
+                                           "cadastrar essas informações"));
+    lblClienteProp->setWordWrap(true);
+    lblClienteProp->setStyleSheet(QStringLiteral("color: #b00000;"));
+    lblClienteProp->setVisible(false);
+    lstCamposObrigatorios = cria<QListWidget>(this, "lstCamposObrigatorios");
+    lstCamposObrigatorios->setFlow(QListView::TopToBottom);
+    lstCamposObrigatorios->setWrapping(true);
+    lstCamposObrigatorios->setResizeMode(QListView::Adjust);
+    lstCamposObrigatorios->setMaximumHeight(90);
+
+    // lists
+    if (dmConsultasGerais) {
+        cmbCliente->setLista(dmConsultasGerais->qCliente, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
+        cmbVendedor->setLista(dmConsultasGerais->QVendedores, QStringLiteral("CODVENDEDOR"),
+                              QStringLiteral("NOMEVENDEDOR"));
+        cmbPotencial->setLista(dmConsultasGerais->memPotencial, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+        cmbMarcaFid->setLista(dmConsultasGerais->QMarcas, QStringLiteral("ID"), QStringLiteral("MARCA"));
+    }
+    cmbTipoContato->setLista(fDados->qryTipoContato, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
+    cmbMotivoVisita->setLista(fDados->qryMotivoVisita, QStringLiteral("CODMOT"), QStringLiteral("DESMOT"));
+    cmbPropriedade->setLista(agenda->qryPropriedade, QStringLiteral("CODPROP"), QStringLiteral("NOMEPROP"));
+
+    // bound editors
+    fVinculoVisita = new TVinculoCampos(agenda->qrHistorico, this);
+    fVinculoVisita->vincula(cmbCliente, QStringLiteral("CODCLI"));
+    fVinculoVisita->vincula(edtData, QStringLiteral("DATA"));
+    fVinculoVisita->vincula(cmbMotivoVisita, QStringLiteral("CODMOT"));
+    fVinculoVisita->vincula(DBMemo1, QStringLiteral("HISTORICO"));
+    fVinculoVisita->vincula(cmbVendedor, QStringLiteral("CODVENDEDOR"));
+    fVinculoVisita->vincula(cmbTipoContato, QStringLiteral("CODTPVISITA"));
+    fVinculoVisita->vincula(cmbPropriedade, QStringLiteral("CODPROP"));
+    fVinculoLocal = new TVinculoCampos(agenda->qryPropriedade, this);
+    fVinculoLocal->vincula(cmbLatPos, QStringLiteral("LATPOS"));
+    fVinculoLocal->vincula(edtLatGrau, QStringLiteral("LATGRAU"));
+    fVinculoLocal->vincula(edtLatMin, QStringLiteral("LATMIN"));
+    fVinculoLocal->vincula(edtLatSec, QStringLiteral("LATSEC"));
+    fVinculoLocal->vincula(cmbLongPos, QStringLiteral("LONGPOS"));
+    fVinculoLocal->vincula(edtLongGrau, QStringLiteral("LONGGRAU"));
+    fVinculoLocal->vincula(edtLongMin, QStringLiteral("LONGMIN"));
+    fVinculoLocal->vincula(edtLongSec, QStringLiteral("LONGSEC"));
+    fVinculoCliente = new TVinculoCampos(fDados->qryCliente, this);
+    fVinculoCliente->vincula(cmbPotencial, QStringLiteral("POTENCIAL"));
+    fVinculoCliente->vincula(edtFone, QStringLiteral("FONECOBCLI"));
+    fVinculoCliente->vincula(edtCelular, QStringLiteral("CELCOBCLI"));
+    fVinculoCliente->vincula(edtDataNasc, QStringLiteral("DATANASC"));
+    fVinculoCliente->vincula(cmbMarcaFid, QStringLiteral("IDMARCAFID"));
+    fVinculoCliente->vincula(edtProximaVisita, QStringLiteral("PROXIMAVISITA"));
+    fVinculoCliente->vincula(edtEmail, QStringLiteral("EMAILCOBCLI"));
+    fVinculoCliente->vincula(memObservacoes, QStringLiteral("OBSERVACOES"));
+    fVinculoCliente->vincula(cmbFichaLimpa, QStringLiteral("FICHALIMPA"));
+    fVinculoCliente->vincula(cmbClienteEfet, QStringLiteral("CLIENTEEFET"));
+
+    // layout: the visit on the left, the customer on the right
+    auto* esquerda = new QFormLayout;
+    auto* linhaCliente = new QHBoxLayout;
+    linhaCliente->addWidget(cmbCliente, 1);
+    linhaCliente->addWidget(btPesquisa);
+    esquerda->addRow(QStringLiteral("Cliente"), linhaCliente);
+    esquerda->addRow(QString(), AdvSmoothButton3);
+    esquerda->addRow(QStringLiteral("Data"), edtData);
+    auto* horas = new QHBoxLayout;
+    horas->addWidget(edHoraIni);
+    horas->addWidget(new QLabel(QStringLiteral("Hora Término"), this));
+    horas->addWidget(edHoraFim);
+    horas->addStretch();
+    esquerda->addRow(QStringLiteral("Hora Início"), horas);
+    esquerda->addRow(QStringLiteral("Tipo de Contato"), cmbTipoContato);
+    esquerda->addRow(QStringLiteral("Motivo da Visita"), cmbMotivoVisita);
+    esquerda->addRow(QStringLiteral("Vendedor"), cmbVendedor);
+    auto* linhaLocal = new QHBoxLayout;
+    linhaLocal->addWidget(cmbPropriedade, 1);
+    linhaLocal->addWidget(btnAddProp);
+    esquerda->addRow(lblPropriedade, linhaLocal);
+    esquerda->addRow(grpCoordenadas);
+    esquerda->addRow(QStringLiteral("Comentários"), DBMemo1);
+    esquerda->addRow(QString(), ckBaixaVisita);
+
+    auto* grpCliente = cria<QGroupBox>(this, "grpCliente");
+    grpCliente->setTitle(QStringLiteral("Dados do Cliente"));
+    auto* direita = new QFormLayout(grpCliente);
+    const auto campoCliente = [&](const char* nome, const QString& texto, QWidget* editor, const char* campo) {
+        QLabel* l = rotulo(grpCliente, nome, texto);
+        direita->addRow(l, editor);
+        if (campo)
+            fRotulosCliente.append({l, campo});
+    };
+    campoCliente("lblPotencial", QStringLiteral("Potencial"), cmbPotencial, "POTENCIAL");
+    campoCliente("lblFone", QStringLiteral("Telefone"), edtFone, "FONECOBCLI");
+    campoCliente("lblCelular", QStringLiteral("Celular"), edtCelular, "CELCOBCLI");
+    campoCliente("lblDataNasc", QStringLiteral("Data de Nascimento"), edtDataNasc, "DATANASC");
+    campoCliente("lblMarcaFid", QStringLiteral("Fidelizado à Marca"), cmbMarcaFid, "IDMARCAFID");
+    campoCliente("lblProximaVisita", QStringLiteral("Intervalo entre visitas (dias)"), edtProximaVisita, "PROXIMAVISITA");
+    campoCliente("lblEmail", QStringLiteral("E-mail"), edtEmail, "EMAILCOBCLI");
+    campoCliente("lblObservacoes", QStringLiteral("Observações"), memObservacoes, "OBSERVACOES");
+    campoCliente("lblFichaLimpa", QStringLiteral("Ficha limpa?"), cmbFichaLimpa, nullptr);
+    campoCliente("lblClienteEfet", QStringLiteral("Já é cliente"), cmbClienteEfet, nullptr);
+    direita->addRow(QString(), btnGravaCliente);
+    direita->addRow(lblProjecao);
+    direita->addRow(lblClienteProp);
+    direita->addRow(new QLabel(QStringLiteral("Pendências no cadastro"), grpCliente));
+    direita->addRow(lstCamposObrigatorios);
+
+    auto* metades = new QHBoxLayout;
+    metades->addLayout(esquerda, 3);
+    metades->addWidget(grpCliente, 2);
+    auto* botoes = new QHBoxLayout;
+    botoes->addWidget(Label1);
+    botoes->addStretch();
+    botoes->addWidget(AdvSmoothButton1);
+    botoes->addWidget(AdvSmoothButton2);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(metades);
+    layout->addLayout(botoes);
+
+    connect(cmbCliente, &TLookupCombo::valorAlterado, this, &TFrmNovoApontamento::cmbClienteKeyValueChanged);
+    connect(cmbTipoContato, &TLookupCombo::valorAlterado, this, &TFrmNovoApontamento::cmbTipoContatoKeyValueChanged);
+    connect(cmbPropriedade, &TLookupCombo::valorAlterado, this, [this](const QVariant& v) {
+        ExecutaAcaoDataset([&] { fDados->PosicionaPropriedade(v); });
+    });
+    connect(btPesquisa, &QPushButton::clicked, this, &TFrmNovoApontamento::btPesquisaClick);
+    connect(AdvSmoothButton1, &QPushButton::clicked, this, &TFrmNovoApontamento::AdvSmoothButton1Click);
+    connect(AdvSmoothButton2, &QPushButton::clicked, this, &TFrmNovoApontamento::AdvSmoothButton2Click);
+    connect(AdvSmoothButton3, &QPushButton::clicked, this, &TFrmNovoApontamento::AdvSmoothButton3Click);
+    connect(btnGravaCliente, &QPushButton::clicked, this, &TFrmNovoApontamento::btnGravaClienteClick);
+    connect(btnAddProp, &QPushButton::clicked, this, &TFrmNovoApontamento::btnAddPropClick);
+    connect(Label1, &QLabel::linkActivated, this, &TFrmNovoApontamento::Label1Click);
+    connect(fDados->qryCliente, &Dataset::resetDone, this, &TFrmNovoApontamento::MostrarCamposEmBranco);
+}
+
+void TFrmNovoApontamento::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    cmbCliente->setFocus();
+}
+
+void TFrmNovoApontamento::HabilitaLocalizacao(bool Habilita)
+{
+    for (QWidget* w : std::as_const(fLocalizacao))
+        w->setEnabled(Habilita);
+}
+
+void TFrmNovoApontamento::SelecionaPropriedadePadrao()
+{
+    Query& h = *fDados->Agenda()->qrHistorico;
+    if (!h.editing() || h.field(QStringLiteral("CODCLI")).asInt() <= 0)
+        return;
+    const QVariant padrao = fDados->PropriedadePadrao();
+    if (padrao.isNull())
+        return;
+    h.field(QStringLiteral("CODPROP")).setValue(padrao);
+    fDados->PosicionaPropriedade(padrao);
+}
+
+void TFrmNovoApontamento::confereLocal()
+{
+    Query& h = *fDados->Agenda()->qrHistorico;
+    if (!h.editing())
+        return;
+    Field& prop = h.field(QStringLiteral("CODPROP"));
+    if (prop.isNull())
+        return;
+    if (fDados->Agenda()->qryPropriedade->find(QStringLiteral("CODPROP"), {prop.value()}) < 0)
+        prop.clear(); // a place of another customer
+    else
+        fDados->PosicionaPropriedade(prop.value());
+}
+
+void TFrmNovoApontamento::carregaCliente(int CodCli, bool trocaVendedor)
+{
+    fDados->AbreCliente(CodCli);
+    const QString projecao = dmPrincipal ? dmPrincipal->InformaProjecao(CodCli) : QString();
+    lblProjecao->setText(projecao);
+    lblProjecao->setVisible(!projecao.isEmpty());
+    if (dmConsultasGerais) {
+        Query& clientes = *dmConsultasGerais->qCliente;
+        AplicaCamposObrigatorios(clientes, QStringLiteral("TABCLIENTE"));
+        if (clientes.locate(QStringLiteral("CODCLI"), CodCli))
+            ListaCamposObrigatorios(clientes);
+        else
+            lstCamposObrigatorios->clear();
+    }
+    Query& h = *fDados->Agenda()->qrHistorico;
+    const QVariant vendedor = fDados->qryCliente->isEmpty()
+                                  ? QVariant()
+                                  : fDados->qryCliente->field(QStringLiteral("CODVENDEDOR")).value();
+    if (trocaVendedor && h.editing() && !vendedor.isNull())
+        h.field(QStringLiteral("CODVENDEDOR")).setValue(vendedor);
+    const QVariant tipo = cmbTipoContato->valor();
+    HabilitaLocalizacao(!tipo.isNull() && fDados->LocalExigido(CodCli, tipo));
+    confereLocal();
+    qryClienteAfterOpen();
+}
+
+void TFrmNovoApontamento::qryClienteAfterOpen()
+{
+    const int cliente = fDados->qryCliente->isEmpty() ? 0 : fDados->qryCliente->field(QStringLiteral("CODCLI")).asInt();
+    lblClienteProp->setVisible(cliente > 0 && fDados->ClienteSemPropriedade(cliente));
+    MostrarCamposEmBranco();
+}
+
+void TFrmNovoApontamento::ListaCamposObrigatorios(Dataset& DataSet)
+{
+    lstCamposObrigatorios->clear();
+    for (const Field* f : DataSet.fields())
+        if (f->tag() == TagObrigatorio && (f->isNull() || f->asString().trimmed().isEmpty()))
+            lstCamposObrigatorios->addItem(f->displayLabel());
+}
+
+void TFrmNovoApontamento::MostrarCamposEmBranco()
+{
+    const Query& c = *fDados->qryCliente;
+    const bool temLinha = c.active() && !c.isEmpty();
+    for (const auto& [rotuloCampo, campo] : std::as_const(fRotulosCliente)) {
+        const Field* f = temLinha ? c.findField(QString::fromLatin1(campo)) : nullptr;
+        ColorirLabel(temLinha && (!f || f->isNull() || f->asString().trimmed().isEmpty()), rotuloCampo);
+    }
+}
+
+void TFrmNovoApontamento::ColorirLabel(bool IsNull, QLabel* ALabel)
+{
+    QPalette p = ALabel->palette();
+    p.setColor(QPalette::WindowText, IsNull ? Qt::red : Qt::black);
+    ALabel->setPalette(p);
+}
+
+void TFrmNovoApontamento::cmbClienteKeyValueChanged()
+{
+    if (fCarregando)
+        return;
+    const int cliente = VariantParaInteiro(cmbCliente->valor());
+    if (cliente <= 0) {
+        HabilitaLocalizacao(false);
+        return;
+    }
+    fCarregando = true;
+    ExecutaAcaoDataset([&] { carregaCliente(cliente, true); });
+    fCarregando = false;
+}
+
+void TFrmNovoApontamento::cmbTipoContatoKeyValueChanged()
+{
+    if (fCarregando)
+        return;
+    fCarregando = true;
+    ExecutaAcaoDataset([&] {
+        const QVariant cliente = cmbCliente->valor();
+        HabilitaLocalizacao(VariantParaInteiro(cliente) > 0 && fDados->LocalExigido(cliente, cmbTipoContato->valor()));
+        SelecionaPropriedadePadrao();
+    });
+    fCarregando = false;
+}
+
+void TFrmNovoApontamento::btPesquisaClick()
+{
+    TFrmBuscaPadraoSQL busca(this, ppCustom,
+                             QStringLiteral("SELECT A.CODCLI, A.NOMECLI, B.CIDADE, B.UF, A.CPF, A.CNPJ, A.FONECOBCLI, "
+                                            "A.EMAILCOBCLI FROM TABCLIENTE A "
+                                            "LEFT JOIN TABCIDADE B ON B.CODIGO = A.CODCIDADE "
+                                            "LEFT JOIN TABVENDEDORES ZZ ON ZZ.CODVENDEDOR = A.CODVENDEDOR "
+                                            "WHERE A.ATIVO = 'S' &CONDICAOUSUARIO &FILTROCOND ORDER BY A.NOMECLI"));
+    busca.AdicionaFiltroPesquisa(QStringLiteral("A.CODCLI"), QStringLiteral("Código"));
+    busca.AdicionaFiltroPesquisa(QStringLiteral("A.NOMECLI"), QStringLiteral("Nome"));
+    busca.AdicionaFiltroPesquisa(QStringLiteral("B.CIDADE"), QStringLiteral("Cidade"));
+    busca.setCampoPesquisaPadrao(QStringLiteral("A.NOMECLI"));
+    if (busca.exec() != QDialog::Accepted)
+        return;
+    const QVariant cliente = busca.RetornaValorCampo(QStringLiteral("CODCLI"));
+    if (dmConsultasGerais)
+        LocalizaCodigo(*dmConsultasGerais->qCliente, QStringLiteral("CODCLI"), cliente);
+    cmbCliente->setValor(cliente);
+}
+
+void TFrmNovoApontamento::AdvSmoothButton1Click()
+{
+    TEntradaApontamento e;
+    e.CodCli = cmbCliente->valor();
+    e.CodTipoContato = cmbTipoContato->valor();
+    e.CodMot = cmbMotivoVisita->valor();
+    e.CodVendedor = cmbVendedor->valor();
+    e.TextoLocal = cmbPropriedade->currentText();
+    e.HoraIni = edHoraIni->time();
+    e.HoraFim = edHoraFim->time();
+    TPendenciaApontamento pendencia = TPendenciaApontamento::Nenhuma;
+    if (!ExecutaAcaoDataset([&] { pendencia = fDados->Valida(e); }))
+        return;
+    QWidget* foco = nullptr;
+    switch (pendencia) {
+    case TPendenciaApontamento::Nenhuma: break;
+    case TPendenciaApontamento::Expediente: foco = edHoraIni; break;
+    case TPendenciaApontamento::Cliente: foco = cmbCliente; break;
+    case TPendenciaApontamento::Local: foco = cmbPropriedade; break;
+    case TPendenciaApontamento::TipoContato: foco = cmbTipoContato; break;
+    case TPendenciaApontamento::Motivo: foco = cmbMotivoVisita; break;
+    case TPendenciaApontamento::Vendedor: foco = cmbVendedor; break;
+    case TPendenciaApontamento::HoraTermino:
+    case TPendenciaApontamento::Intervalo: foco = edHoraFim; break;
+    }
+    if (foco) {
+        foco->setFocus();
+        return;
+    }
+    bool gravou = false;
+    fCarregando = true; // rows put back after a failed save are no choice of the user
+    ExecutaAcaoDataset([&] { gravou = fDados->Grava(e.HoraIni, e.HoraFim); });
+    fCarregando = false;
+    if (gravou)
+        accept();
+}
+
+void TFrmNovoApontamento::AdvSmoothButton2Click()
+{
+    reject();
+}
+
+void TFrmNovoApontamento::done(int r)
+{
+    if (r != QDialog::Accepted && fDados->VisitaEmEdicao() &&
+        !Confirma(QStringLiteral("Deseja abandonar sem salvar?")))
+        return;
+    fDados->Cancela();
+    QDialog::done(r);
+}
+
+void TFrmNovoApontamento::AdvSmoothButton3Click()
+{
+    const int cliente = VariantParaInteiro(cmbCliente->valor());
+    if (cliente <= 0)
+        return;
+    Query& c = *fDados->qryCliente;
+    if (c.active())
+        AbreCadastroCliente(this, c.isEmpty() ? QVariant(cliente) : c.field(QStringLiteral("CODCLI")).value());
+    ExecutaAcaoDataset([&] {
+        if (c.active()) {
+            if (c.editing())
+                c.cancel();
+            c.refresh();
+        }
+        if (!cmbTipoContato->valor().isNull())
+            HabilitaLocalizacao(ClienteAgricultor(cliente));
+        Query& p = *fDados->Agenda()->qryPropriedade;
+        if (p.active() && !p.editing())
+            p.refresh();
+        confereLocal();
+        qryClienteAfterOpen();
+    });
+}
+
+void TFrmNovoApontamento::btnGravaClienteClick()
+{
+    fCarregando = true;
+    ExecutaAcaoDataset([&] {
+        if (fDados->GravaCliente(cmbPropriedade->isEnabled()))
+            Informa(QStringLiteral("Alterações salvas com sucesso."));
+    });
+    fCarregando = false;
+    MostrarCamposEmBranco();
+}
+
+void TFrmNovoApontamento::btnAddPropClick()
+{
+    // the property screen opens from the customer file, which is not part of this program yet
+    Aviso(kTextoSemPropriedade);
+}
+
+void TFrmNovoApontamento::Label1Click()
+{
+    AbreAjuda(QStringLiteral("novoapontamento.html"));
+}
+
+namespace {
+
+bool mostra(TFrmNovoApontamento* form)
+{
+    FrmNovoApontamento = form;
+    const bool gravou = form->exec() == QDialog::Accepted;
+    delete form;
+    return gravou;
+}
+
+bool outraAberta()
+{
+    if (!FrmNovoApontamento)
+        return false;
+    FrmNovoApontamento->raise();
+    FrmNovoApontamento->activateWindow();
+    return true;
+}
+
+} // namespace
+
+bool AbreNovoApontamento(QWidget* Dono, const QDate& DataSel, int CodCli, const QTime& Hora, int CodVendedor)
+{
+    if (outraAberta())
+        return false;
+    TFrmNovoApontamento* form = nullptr;
+    if (!ExecutaAcaoDataset([&] { form = new TFrmNovoApontamento(Dono, true, 0, 0, DataSel, CodCli, Hora, CodVendedor); }))
+        return false;
+    return mostra(form);
+}
+
+bool AbreAlteracaoApontamento(QWidget* Dono, qint64 CodHist)
+{
+    if (outraAberta())
+        return false;
+    TFrmNovoApontamento* form = nullptr;
+    if (!ExecutaAcaoDataset([&] { form = new TFrmNovoApontamento(Dono, false, CodHist, 0, QDate(), 0, QTime(), 0); }))
+        return false;
+    return mostra(form);
+}
