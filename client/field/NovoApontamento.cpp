@@ -190,6 +190,7 @@ void TFrmNovoApontamento::montaTela()
     fLocalizacao << lblPropriedade << cmbPropriedade;
 
     DBMemo1 = cria<QPlainTextEdit>(this, "DBMemo1");
+    DBMemo1->setMaximumHeight(120);
     ckBaixaVisita = cria<QCheckBox>(this, "ckBaixaVisita");
     ckBaixaVisita->setText(QStringLiteral("Baixar visita"));
     ckBaixaVisita->setEnabled(false);
