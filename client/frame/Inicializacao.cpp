@@ -3,6 +3,7 @@
 #include "CheckPrevious.h"
 #include "Menu.h"
 #include "Login.h"
+#include "uDmAgenda.h"
 
 #include <QAction>
 #include <QApplication>
@@ -73,6 +74,7 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
         return 1;
     }
     // dmProtocolos, then dmAgenda, take their places here
+    CriaDmAgenda(nullptr);
 
     QObject::connect(FrmMenu, &TFrmMenu::Fechado, FrmMenu, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     const bool fechaSozinho = qApp->quitOnLastWindowClosed();
@@ -85,6 +87,7 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
 
     delete FrmMenu; // clears the global
     FrmMenu = nullptr;
+    delete dmAgenda; // clears the global
     encerraConexoes();
     return codigo;
 }

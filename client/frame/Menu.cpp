@@ -1,5 +1,6 @@
 #include "Menu.h"
 
+#include "Agenda.h"
 #include "ConfiguracaoIni.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesQueryFotos.h"
@@ -574,6 +575,21 @@ void TFrmMenu::avisaAprovacoesPendentes()
 void TFrmMenu::tmrMsgPendenteTimer()
 {
     btnAprovAgenda->setAutoRaise(!btnAprovAgenda->autoRaise());
+}
+
+void TFrmMenu::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    EmbuteAgenda();
+}
+
+void TFrmMenu::EmbuteAgenda()
+{
+    if (frmAgenda || !dmAgenda)
+        return;
+    auto* agenda = new TfrmAgenda(pnlAgenda);
+    pnlAgenda->layout()->addWidget(agenda);
+    agenda->show();
 }
 
 void TFrmMenu::BtnSaidaClick()

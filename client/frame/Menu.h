@@ -109,6 +109,8 @@ public:
     // from it fails that step.
     std::function<void(const QString& etapa)> AntesDaEtapaDaTroca;
     void BtnSaidaClick();
+    // Embeds the agenda in pnlAgenda (once, when the agenda module exists).
+    void EmbuteAgenda();
 
     QAction* Acao(const QString& nome) const;
     const QList<QAction*>& ActionList() const { return fAcoes; }
@@ -137,6 +139,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     // What follows the user and the company: read first, applied only when all of it was read.

@@ -1,13 +1,16 @@
 #include "uDmAgenda.h"
 
 #include "BloqueioClienteEfetivo.h"
+#include "FuncoesMensagem.h"
 #include "FuncoesQuery.h"
+#include "RecursosUsuario.h"
 #include "ModuloDados.h"
 #include "VarGlobais.h"
 #include "Abort.h"
 #include "DatasetModel.h"
 #include "Query.h"
 #include "Report.h"
+#include "Statement.h"
 #include "Transaction.h"
 #include "uDMConexoes.h"
 
@@ -579,4 +582,143 @@ QString TdmAgenda::SalvaSQLConsulta(Query& Consulta, bool Substituir)
     if (!arquivo.commit())
         throw std::runtime_error(QStringLiteral("Could not write %1").arg(caminho).toStdString());
     return caminho;
+}
+
+TSituacaoVisita SituacaoVisita(const TFlagsVisita& f)
+{
+    TSituacaoVisita s = svPendente;
+    if (f.Reagendado)
+        s = svReagendada;
+    if (f.Pos)
+        s = svCancelada;
+    if (f.Baixa)
+        s = svBaixada;
+    if (f.EmailSms == u"S")
+        s = svEmail;
+    if (f.Categoria == u"L")
+        s = svLembrete;
+    return s;
+}
+
+TOpcoesApontamento OpcoesApontamento(TSituacaoVisita situacao, const QString& categoria, bool podeEstornar)
+{
+    TOpcoesApontamento o;
+    o.InteresseCompra = categoria == u"L";
+    o.Cancelar = podeEstornar && (situacao == svPendente || situacao == svReagendada);
+    o.EstornarCancelamento = podeEstornar && situacao == svCancelada;
+    o.EstornarBaixa = podeEstornar && situacao == svBaixada && categoria != u"L";
+    return o;
+}
+
+QString TdmAgenda::MensagemApontamentoAlterado()
+{
+    return QStringLiteral("O apontamento foi alterado por outro usuário. A agenda foi atualizada: confira o "
+                          "apontamento e repita a operação.");
+}
+
+QString TdmAgenda::MensagemApontamentoInexistente()
+{
+    return QStringLiteral("O apontamento não existe mais. A agenda foi atualizada.");
+}
+
+QString TdmAgenda::MensagemEstornoReagendado()
+{
+    return QStringLiteral("Não é possível estornar a baixa de um apontamento reagendado: o novo apontamento "
+                          "gerado pelo reagendamento continua ativo.");
+}
+
+QString TdmAgenda::MensagemSemDireitoEstorno()
+{
+    return QStringLiteral("Usuário sem permissão para esta operação (%1).").arg(Recursos::ESTORNAVISBAIXADA.legenda());
+}
+
+bool TdmAgenda::PodeEstornarApontamentos()
+{
+    return ValorRecursoUsuario(Recursos::ESTORNAVISBAIXADA.nome()) == u"S";
+}
+
+std::optional<TFlagsVisita> TdmAgenda::LeFlagsVisita(qint64 codHist)
+{
+    // under a transaction the row stays locked until it ends
+    const bool trava = corvane::db::Transaction::inTransaction(fConexao);
+    const QList<QVariantList> linhas = corvane::db::rowsSql(
+        fConexao,
+        QStringLiteral("SELECT H.POS, H.BAIXA, H.REAGENDADO, H.EMAILSMS, "
+                       "(SELECT T.CATEGORIA FROM TABTIPOCONTATO T WHERE T.CODIGO = H.CODTPVISITA) AS CATEGORIA, "
+                       "H.TELEMARKETING IS NOT NULL AS COMTELEMARKETING "
+                       "FROM TABHISTORICO H WHERE H.CODHIST = :CODHIST") +
+            (trava ? QStringLiteral(" FOR UPDATE") : QString()),
+        {{QStringLiteral("CODHIST"), codHist}});
+    if (linhas.isEmpty())
+        return std::nullopt;
+    const QVariantList& l = linhas.first();
+    TFlagsVisita f;
+    f.Pos = l.at(0).toInt() != 0;
+    f.Baixa = l.at(1).toInt() != 0;
+    f.Reagendado = l.at(2).toLongLong() == 1;
+    f.EmailSms = l.at(3).toString();
+    f.Categoria = l.at(4).toString();
+    f.Telemarketing = l.at(5).toInt() != 0;
+    return f;
+}
+
+void TdmAgenda::AplicaAcaoApontamento(TAcaoApontamento acao, qint64 codHist, const TFlagsVisita& vistas)
+{
+    if (acao == aapBaixar)
+        return; // the visit-result screen records the close
+    if (!PodeEstornarApontamentos())
+        throw RIZAVADOVuveduduz(MensagemSemDireitoEstorno());
+    corvane::db::Transaction transacao(fConexao);
+    const std::optional<TFlagsVisita> agora = LeFlagsVisita(codHist);
+    if (!agora)
+        throw RIZAVADOVuveduduz(MensagemApontamentoInexistente());
+    if (!(*agora == vistas))
+        throw RIZAVADOVuveduduz(MensagemApontamentoAlterado());
+    const TOpcoesApontamento opcoes = OpcoesApontamento(SituacaoVisita(*agora), agora->Categoria, true);
+    const bool oferecida = (acao == aapCancelar && opcoes.Cancelar) ||
+                           (acao == aapEstornarCancel && opcoes.EstornarCancelamento) ||
+                           (acao == aapEstornarBaixa && opcoes.EstornarBaixa);
+    if (acao == aapEstornarBaixa && agora->Reagendado)
+        throw RIZAVADOVuveduduz(MensagemEstornoReagendado());
+    if (!oferecida)
+        throw RIZAVADOVuveduduz(MensagemApontamentoAlterado());
+    switch (acao) {
+    case aapCancelar:
+        ExecutaBaixaCanc(TAcaoBaixaCanc::Cancelar, codHist);
+        break;
+    case aapEstornarCancel:
+        ExecutaBaixaCanc(TAcaoBaixaCanc::EstornarCancelamento, codHist);
+        break;
+    case aapEstornarBaixa:
+        ExecutaBaixaCanc(agora->Telemarketing ? TAcaoBaixaCanc::EstornarBaixaComTelemarketing
+                                              : TAcaoBaixaCanc::EstornarBaixa,
+                         codHist);
+        break;
+    case aapBaixar:
+        break;
+    }
+    transacao.commit();
+}
+
+QHash<int, QStringList> TdmAgenda::PropriedadesClientes(const QDate& de, const QDate& ate)
+{
+    QHash<int, QStringList> propriedades;
+    if (!de.isValid() || !ate.isValid())
+        return propriedades;
+    const QList<QVariantList> linhas = corvane::db::rowsSql(
+        fConexao,
+        QStringLiteral("SELECT c.CODCLI, concat(c.NOMEPROP, ', ', "
+                       "(select concat(b.CIDADE, '-', b.UF) from tabcidade b where c.CODCIDADE = b.CODIGO)) as PROCLI "
+                       "FROM tabprop c WHERE c.CODCLI IN (SELECT H.CODCLI FROM TABHISTORICO H "
+                       "  WHERE H.DATA BETWEEN :DATAINI AND :DATAFIM "
+                       "  AND ( (:CODCLI IS NULL) OR (H.CODCLI = :CODCLI) ) "
+                       "  AND ( (:CODVENDEDOR IS NULL) OR (H.CODVENDEDOR = :CODVENDEDOR) )) "
+                       "ORDER BY c.CODCLI, c.CODPROP"),
+        {{QStringLiteral("DATAINI"), de.toString(kData)},
+         {QStringLiteral("DATAFIM"), ate.toString(kData)},
+         {QStringLiteral("CODCLI"), qrVisitas->param(QStringLiteral("CODCLI")).value()},
+         {QStringLiteral("CODVENDEDOR"), qrVisitas->param(QStringLiteral("CODVENDEDOR")).value()}});
+    for (const QVariantList& l : linhas)
+        propriedades[l.at(0).toInt()] << l.at(1).toString();
+    return propriedades;
 }

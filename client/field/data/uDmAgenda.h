@@ -1,10 +1,13 @@
 #pragma once
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+#include <optional>
 
 namespace corvane::db {
 class DatasetModel;
@@ -21,6 +24,52 @@ enum class TAcaoBaixaCanc {
     EstornarBaixa,                  // BAIXA = 0
     EstornarBaixaComTelemarketing,  // BAIXA = 0 and the telemarketing outcome cleared
 };
+
+// The state of a visit as the agenda shows it (svMalaDireta is never given).
+enum TSituacaoVisita {
+    svPendente = 0,
+    svBaixada = 1,
+    svReagendada = 2,
+    svEmail = 3,
+    svLembrete = 4,
+    svCancelada = 5,
+    svMalaDireta = 6,
+};
+
+// What the agenda does to one visit.
+enum TAcaoApontamento {
+    aapBaixar = 0,
+    aapCancelar = 1,
+    aapEstornarCancel = 2,
+    aapEstornarBaixa = 3,
+};
+
+// The flags of a visit that decide its state and what may be done to it.
+struct TFlagsVisita {
+    bool Pos = false;
+    bool Baixa = false;
+    bool Reagendado = false;
+    QString EmailSms;
+    QString Categoria;          // of its contact type
+    bool Telemarketing = false; // a telemarketing outcome is recorded
+    bool operator==(const TFlagsVisita&) const = default;
+};
+
+// Pendente, then each test overriding the previous: rescheduled, cancelled, closed, e-mail or SMS,
+// reminder of a purchase interest. A closed and rescheduled visit is therefore closed.
+TSituacaoVisita SituacaoVisita(const TFlagsVisita& flags);
+
+// The item menu's optional entries ("Acessar cadastro do cliente" and "Visualizar Apontamento" are
+// always there). podeEstornar: the user holds ESTORNAVISBAIXADA, which cancelling and reverting a
+// cancel ask for as well as reverting a close.
+struct TOpcoesApontamento {
+    bool InteresseCompra = false;
+    bool Cancelar = false;
+    bool EstornarCancelamento = false;
+    bool EstornarBaixa = false;
+    bool operator==(const TOpcoesApontamento&) const = default;
+};
+TOpcoesApontamento OpcoesApontamento(TSituacaoVisita situacao, const QString& categoria, bool podeEstornar);
 
 // The visit datasets of the main client and the maintainer of TABHISTORICO. Created once after the
 // login (CriaDmAgenda); every dataset is on the given connection, by default dmConexoes'
@@ -61,6 +110,26 @@ public:
 
     // Runs one of the flag changes on a visit; the number of rows changed.
     int ExecutaBaixaCanc(TAcaoBaixaCanc acao, qint64 codHist);
+
+    // The visit's flags as they are now in the database; none when the row is gone.
+    std::optional<TFlagsVisita> LeFlagsVisita(qint64 codHist);
+    // Whether the logged user may cancel, revert a cancel and revert a close (ESTORNAVISBAIXADA "S").
+    static bool PodeEstornarApontamentos();
+    // Cancels, reverts the cancel or reverts the close of the visit the user chose, as he saw it
+    // (vistas: the flags his question was based on). In one transaction, under the row's lock; refused
+    // with a message (RIZAVADOVuveduduz) and nothing changed when the user lacks the right, the row is
+    // gone or its flags changed meanwhile, the state does not offer the action, or a revert of a close
+    // meets a rescheduled visit, whose follow-up visit is live. aapBaixar changes nothing here.
+    void AplicaAcaoApontamento(TAcaoApontamento acao, qint64 codHist, const TFlagsVisita& vistas);
+    static QString MensagemApontamentoAlterado();
+    static QString MensagemApontamentoInexistente();
+    static QString MensagemEstornoReagendado();
+    static QString MensagemSemDireitoEstorno();
+
+    // The places of the customers visited between two days under the filters of the last
+    // CarregarCalendario, by customer: "property, city-UF" in the order of the properties. One
+    // statement for every visit of the days.
+    QHash<int, QStringList> PropriedadesClientes(const QDate& de, const QDate& ate);
 
     // Diagnostic for administrators: writes the query's text, parameters and macros (with
     // Substituir, the values put in place of the names) to "<query name>.sql" in this process's

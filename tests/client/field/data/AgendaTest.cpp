@@ -4,6 +4,8 @@
 #include "FuncoesQuery.h"
 #include "Query.h"
 #include "Report.h"
+#include "Transaction.h"
+#include "FuncoesMensagem.h"
 
 #include <QDir>
 #include <QFile>
@@ -455,4 +457,212 @@ TEST_F(AgendaTest, AgendaReduzidaSobreAListaDoPeriodo)
     corvane::report::Report::setViewer(anterior);
     EXPECT_EQ(periodo, QString("Período de 01/06/2024 à 30/06/2024"));
     EXPECT_EQ(lista, &q);
+}
+
+TEST(SituacaoVisita, CadaTesteSobrepoeOAnterior)
+{
+    struct Caso {
+        bool pos, baixa, reagendado;
+        const char* emailSms;
+        const char* categoria;
+        TSituacaoVisita esperada;
+    };
+    const Caso casos[] = {
+        {false, false, false, "N", "V", svPendente},
+        {false, false, true, "N", "V", svReagendada},
+        {false, true, true, "N", "V", svBaixada}, // closed and rescheduled counts as closed
+        {true, false, false, "N", "V", svCancelada},
+        {true, true, false, "N", "P", svBaixada},
+        {false, false, false, "S", "E", svEmail},
+        {false, true, false, "S", "S", svEmail},
+        {false, true, false, "S", "L", svLembrete},
+        {true, false, false, "N", "L", svLembrete},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.pos << c.baixa << c.reagendado << c.emailSms << c.categoria);
+        TFlagsVisita f;
+        f.Pos = c.pos;
+        f.Baixa = c.baixa;
+        f.Reagendado = c.reagendado;
+        f.EmailSms = QString::fromLatin1(c.emailSms);
+        f.Categoria = QString::fromLatin1(c.categoria);
+        EXPECT_EQ(SituacaoVisita(f), c.esperada);
+    }
+}
+
+TEST(OpcoesApontamento, PorSituacaoCategoriaERecurso)
+{
+    struct Caso {
+        TSituacaoVisita situacao;
+        const char* categoria;
+        bool podeEstornar;
+        TOpcoesApontamento esperadas; // interest, cancel, revert cancel, revert close
+    };
+    const Caso casos[] = {
+        {svPendente, "V", true, {false, true, false, false}},
+        {svPendente, "V", false, {false, false, false, false}},
+        {svReagendada, "P", true, {false, true, false, false}},
+        {svCancelada, "C", true, {false, false, true, false}},
+        {svCancelada, "C", false, {false, false, false, false}},
+        {svBaixada, "V", true, {false, false, false, true}},
+        {svBaixada, "V", false, {false, false, false, false}},
+        {svBaixada, "L", true, {true, false, false, false}},
+        {svLembrete, "L", true, {true, false, false, false}},
+        {svLembrete, "L", false, {true, false, false, false}},
+        {svEmail, "E", true, {false, false, false, false}},
+        {svPendente, "S", true, {false, true, false, false}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.situacao << c.categoria << c.podeEstornar);
+        EXPECT_EQ(OpcoesApontamento(c.situacao, QString::fromLatin1(c.categoria), c.podeEstornar), c.esperadas);
+    }
+}
+
+namespace {
+
+class AcaoApontamentoTest : public AgendaTest {
+protected:
+    void SetUp() override
+    {
+        AgendaTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec("INSERT INTO TABUSURECURSO (CODUSU, RECURSO, VALOR) VALUES (1, 'ESTORNAVISBAIXADA', 'S')");
+        visita(1, 100, "2024-06-10");
+    }
+    // Flags of visit 1, its telemarketing outcome, and how many parts and services it keeps.
+    QString estado()
+    {
+        return scalar("SELECT CONCAT_WS('|', POS, BAIXA, REAGENDADO, IFNULL(TELEMARKETING, 'NULL'), "
+                      "(SELECT COUNT(*) FROM tabclientepeca P WHERE P.CODHIST = 1), "
+                      "(SELECT COUNT(*) FROM tabclienteservico S WHERE S.CODHIST = 1)) "
+                      "FROM TABHISTORICO WHERE CODHIST = 1")
+            .toString();
+    }
+    void telemarketing()
+    {
+        exec("UPDATE TABHISTORICO SET TELEMARKETING = 1, VLR_FATURAMENTO = 50 WHERE CODHIST = 1");
+        exec("INSERT INTO tabclientepeca (CODCLIPECA, CODCLIERP, CODCLIORV, CODHIST) VALUES (1, 0, 100, 1)");
+        exec("INSERT INTO tabclienteservico (CODCLISERVICO, CODCLIERP, CODCLIORV, CODHIST) VALUES (1, 0, 100, 1)");
+    }
+};
+
+} // namespace
+
+TEST_F(AcaoApontamentoTest, RecusasNaoMudamNada)
+{
+    struct Caso {
+        const char* nome;
+        const char* flags;    // the row in the database
+        const char* vistas;   // the row as the user saw it, when it differs
+        TAcaoApontamento acao;
+        bool comDireito;
+        QString mensagem;
+    };
+    const Caso casos[] = {
+        {"baixado e reagendado", "BAIXA = 1, REAGENDADO = 1", nullptr, aapEstornarBaixa, true,
+         TdmAgenda::MensagemEstornoReagendado()},
+        {"sem direito ao cancelamento", "POS = 0", nullptr, aapCancelar, false, TdmAgenda::MensagemSemDireitoEstorno()},
+        {"sem direito ao estorno do cancelamento", "POS = 1", nullptr, aapEstornarCancel, false,
+         TdmAgenda::MensagemSemDireitoEstorno()},
+        {"sem direito ao estorno da baixa", "BAIXA = 1", nullptr, aapEstornarBaixa, false,
+         TdmAgenda::MensagemSemDireitoEstorno()},
+        {"cancelado por outro usuário", "POS = 1", "POS = 0", aapCancelar, true,
+         TdmAgenda::MensagemApontamentoAlterado()},
+        {"telemarketing gravado depois", "BAIXA = 1, TELEMARKETING = 0", "BAIXA = 1", aapEstornarBaixa, true,
+         TdmAgenda::MensagemApontamentoAlterado()},
+        {"ação que a situação não oferece", "BAIXA = 1", nullptr, aapCancelar, true,
+         TdmAgenda::MensagemApontamentoAlterado()},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        exec(QStringLiteral("UPDATE TABUSURECURSO SET VALOR = '%1'").arg(c.comDireito ? "S" : "N"));
+        exec("UPDATE TABHISTORICO SET POS = 0, BAIXA = 0, REAGENDADO = 0, TELEMARKETING = NULL WHERE CODHIST = 1");
+        // the user saw the visit before another user changed it, or as it is
+        exec(QStringLiteral("UPDATE TABHISTORICO SET %1 WHERE CODHIST = 1").arg(c.vistas ? c.vistas : c.flags));
+        const TFlagsVisita vistas = agenda->LeFlagsVisita(1).value();
+        exec(QStringLiteral("UPDATE TABHISTORICO SET %1 WHERE CODHIST = 1").arg(c.flags));
+        const QString antes = estado();
+        try {
+            agenda->AplicaAcaoApontamento(c.acao, 1, vistas);
+            ADD_FAILURE() << "accepted";
+        } catch (const RIZAVADOVuveduduz& e) {
+            EXPECT_EQ(e.Message(), c.mensagem);
+        }
+        EXPECT_EQ(estado(), antes);
+        EXPECT_FALSE(corvane::db::Transaction::inTransaction(conexoes->MyConnection1()));
+    }
+    // a visit that is gone
+    const TFlagsVisita vistas = agenda->LeFlagsVisita(1).value();
+    exec("UPDATE TABUSURECURSO SET VALOR = 'S'");
+    exec("DELETE FROM TABHISTORICO WHERE CODHIST = 1");
+    EXPECT_FALSE(agenda->LeFlagsVisita(1).has_value());
+    try {
+        agenda->AplicaAcaoApontamento(aapCancelar, 1, vistas);
+        ADD_FAILURE() << "accepted";
+    } catch (const RIZAVADOVuveduduz& e) {
+        EXPECT_EQ(e.Message(), TdmAgenda::MensagemApontamentoInexistente());
+    }
+}
+
+TEST_F(AcaoApontamentoTest, AcoesAceitasNoApontamentoEscolhido)
+{
+    struct Caso {
+        const char* antes;
+        bool comTelemarketing;
+        TAcaoApontamento acao;
+        const char* depois; // POS|BAIXA|REAGENDADO|TELEMARKETING|parts|services
+    };
+    const Caso casos[] = {
+        {"POS = 0", false, aapCancelar, "1|0|0|NULL|0|0"},
+        {"POS = 1", false, aapEstornarCancel, "0|0|0|NULL|0|0"},
+        {"BAIXA = 1", false, aapEstornarBaixa, "0|0|0|NULL|0|0"},
+        {"BAIXA = 1", true, aapEstornarBaixa, "0|0|0|NULL|0|0"},
+        {"REAGENDADO = 1", false, aapCancelar, "1|0|1|NULL|0|0"},
+    };
+    visita(2, 100, "2024-06-10");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.antes);
+        exec("DELETE FROM tabclientepeca");
+        exec("DELETE FROM tabclienteservico");
+        exec(QStringLiteral("UPDATE TABHISTORICO SET POS = 0, BAIXA = 0, REAGENDADO = 0, TELEMARKETING = NULL, %1 "
+                            "WHERE CODHIST = 1")
+                 .arg(c.antes));
+        if (c.comTelemarketing)
+            telemarketing();
+        agenda->AplicaAcaoApontamento(c.acao, 1, agenda->LeFlagsVisita(1).value());
+        EXPECT_EQ(estado(), c.depois);
+    }
+    // the other visit is untouched
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', POS, BAIXA) FROM TABHISTORICO WHERE CODHIST = 2").toString(), "0|0");
+}
+
+TEST_F(AcaoApontamentoTest, EstornoDaBaixaEmUmaTransacao)
+{
+    exec("UPDATE TABHISTORICO SET BAIXA = 1 WHERE CODHIST = 1");
+    telemarketing();
+    // the last statement of the revert fails: the first ones are undone with it
+    exec("CREATE TRIGGER tabclienteservico_recusa BEFORE DELETE ON tabclienteservico FOR EACH ROW "
+         "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'recusado'");
+    const QString antes = estado();
+    EXPECT_EQ(antes, "0|1|0|1|1|1");
+    EXPECT_ANY_THROW(agenda->AplicaAcaoApontamento(aapEstornarBaixa, 1, agenda->LeFlagsVisita(1).value()));
+    EXPECT_EQ(estado(), antes);
+    exec("DROP TRIGGER tabclienteservico_recusa");
+    agenda->AplicaAcaoApontamento(aapEstornarBaixa, 1, agenda->LeFlagsVisita(1).value());
+    EXPECT_EQ(estado(), "0|0|0|NULL|0|0");
+}
+
+TEST_F(AgendaTest, PropriedadesDosClientesVisitadosNosDias)
+{
+    exec("INSERT INTO TABPROP (CODPROP, CODCLI, NOMEPROP, CODCIDADE) VALUES "
+         "(2, 100, 'Sítio Lua', 1), (1, 100, 'Fazenda Sol', 1), (3, 101, 'Granja Beta', 1)");
+    visita(1, 100, "2024-06-10");
+    visita(2, 101, "2024-06-20", 2);
+    agenda->CarregarCalendario(6, 2024);
+    const QHash<int, QStringList> dias = agenda->PropriedadesClientes(QDate(2024, 6, 9), QDate(2024, 6, 11));
+    EXPECT_EQ(dias.value(100), (QStringList{"Fazenda Sol, Passo Fundo-RS", "Sítio Lua, Passo Fundo-RS"}));
+    EXPECT_FALSE(dias.contains(101));
+    agenda->CarregarCalendario(6, 2024, {}, 2); // the seller filter applies too
+    EXPECT_EQ(agenda->PropriedadesClientes(QDate(2024, 6, 1), QDate(2024, 6, 30)).keys(), QList<int>{101});
 }
