@@ -167,7 +167,7 @@ void TfrmAgenda::criaNavegacao()
 {
     NavPane = new QToolBox(this);
     NavPane->setObjectName(QStringLiteral("NavPane"));
-    NavPane->setFixedWidth(280);
+    NavPane->setFixedWidth(300);
 
     nvpAgenda = new QWidget(NavPane);
     nvpAgenda->setObjectName(QStringLiteral("nvpAgenda"));
@@ -635,6 +635,10 @@ void TfrmAgenda::setAcaoApontamento(TAcaoApontamento AAcao, qint64 ACodHist)
     }
     const TFlagsVisita vistas = visita->Flags; // as the user saw the visit
     try {
+        if (!TdmAgenda::PodeEstornarApontamentos()) {
+            Aviso(TdmAgenda::MensagemSemDireitoEstorno());
+            return;
+        }
         // the question is asked on the visit as it is now; a change since the reload is refused
         const std::optional<TFlagsVisita> agora = dmAgenda->LeFlagsVisita(ACodHist);
         if (!agora || !(*agora == vistas)) {

@@ -53,7 +53,7 @@ TPlanejadorDia::TPlanejadorDia(QWidget* parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     const int linha = fontMetrics().height();
-    fAlturaCelula = linha + 8;
+    fAlturaCelula = linha * 2;
     fAlturaCabecalho = linha + 10;
     fLarguraRegua = fontMetrics().horizontalAdvance(QStringLiteral("00:00")) + 16;
     atualizaBarra();

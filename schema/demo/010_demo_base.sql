@@ -178,7 +178,7 @@ INSERT IGNORE INTO TABUSURECURSO (CODUSU, RECURSO, VALOR) VALUES
   (3, 'CARREGAREGCLIENTE', 'S'), (3, 'PERMITEAPROVAAGENDA', 'S'), (3, 'AVISAAPROVPENDENTE', 'S'),
   (3, 'ALTERA_EXCLUI_DESPESA', 'S'), (3, 'ALTERAVNDCADCLIENTE', 'S'), (3, 'INATIVAR_CLIENTE', 'S'),
   (3, 'ACESSA_CADASTRO_PAINEL', 'S'), (3, 'ALTERA_METAS_PAINEL', 'S'), (3, 'VER_RANKING_METAS', 'S'),
-  (3, 'REGRABLOQUEIOPV', '-1'),
+  (3, 'REGRABLOQUEIOPV', '-1'), (3, 'ESTORNAVISBAIXADA', 'S'),
   (2, 'AVISANOVOFEEDBACK', 'S'), (2, 'HABILITA_KMINI_DESPESA', 'S'), (2, 'REGRABLOQUEIOPV', '-1'),
   (4, 'AVISANOVOFEEDBACK', 'S'), (4, 'HABILITA_KMINI_DESPESA', 'S'), (4, 'REGRABLOQUEIOPV', '-1');
 
@@ -377,6 +377,25 @@ SELECT 1000 + H.CODHIST, H.DATA + INTERVAL 7 DAY,
        IF(H.DATA + INTERVAL 7 DAY < CURDATE(), 'A', 'P'), 0
   FROM TABHISTORICO H
  WHERE H.CODHIST BETWEEN 1 AND 470 AND H.REAGENDADO = 1;
+
+-- A few contacts around today in every state and kind, so that today's agenda shows them all: a
+-- closed visit, a cancelled one, an SMS and an e-mail, a direct mail tomorrow, and a visit closed and
+-- rescheduled yesterday with its follow-up in two days.
+INSERT IGNORE INTO TABHISTORICO (CODHIST, DATA, HISTORICO, CODCLI, HORA_INI, HORA_FIM, CODMOT, REAGENDADO, POS,
+       BAIXA, CODHISTAGE, CODTPVISITA, OBSPOSVISITA, CODSTATUSCLI, CODDEP, FECHOUVENDA, DATACRIACAO,
+       USUCRIACAO, EMAILSMS, CODVENDEDOR, CODPROP, APROVADO, CODROTA)
+SELECT X.CODHIST, CURDATE() + INTERVAL X.DIA DAY, CONCAT(X.TEXTO, ' - ', C.NOMECLI), C.CODCLI, X.INI, X.FIM, 1,
+       X.REAG, X.POS, X.BAIXA, X.AGE, X.TIPO, IF(X.BAIXA = 1, 'Cliente atendido.', NULL), C.idStatus, 1, 'N',
+       CURDATE() - INTERVAL 3 DAY, 3, IF(X.TIPO IN (5, 6), 'S', 'N'), C.CODVENDEDOR, 0, 'P', 0
+  FROM (SELECT 4001 AS CODHIST, 0 AS DIA, 5 AS CODCLI, '07:00' AS INI, '08:00' AS FIM, 0 AS REAG, 0 AS POS,
+               1 AS BAIXA, NULL AS AGE, 1 AS TIPO, 'Revisão de colheitadeira' AS TEXTO
+        UNION ALL SELECT 4002, 0, 12, '13:00', '14:00', 0, 1, 0, NULL, 1, 'Demonstração cancelada pelo cliente'
+        UNION ALL SELECT 4003, 0, 27, '14:00', '14:30', 0, 0, 1, NULL, 6, 'Aviso de chegada de peças'
+        UNION ALL SELECT 4004, 0, 33, '17:30', '18:00', 0, 0, 0, NULL, 5, 'Envio de proposta'
+        UNION ALL SELECT 4005, 1, 41, '08:00', '08:30', 0, 0, 0, NULL, 7, 'Catálogo da safra'
+        UNION ALL SELECT 4006, -1, 58, '10:00', '11:00', 1, 0, 1, NULL, 1, 'Negociar proposta'
+        UNION ALL SELECT 4007, 2, 58, '10:00', '11:00', 0, 0, 0, 4006, 1, '[Ref. Agendamento nº: 4006] Negociar proposta') X
+  JOIN TABCLIENTE C ON C.CODCLI = X.CODCLI;
 
 -- Last visit date of each customer
 UPDATE TABCLIENTE C

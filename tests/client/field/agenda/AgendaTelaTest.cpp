@@ -1,0 +1,183 @@
+// The agenda screen on real widgets: the planner filled from the visits, the item menu by the visit
+// the user clicks, and the actions on that visit.
+#include "client/field/data/CampoFixture.h"
+
+#include "Agenda.h"
+#include "CalendarioDias.h"
+#include "EditoresPadrao.h"
+#include "PlanejadorDia.h"
+#include "Query.h"
+#include "dmConsGerais.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QTest>
+
+namespace {
+
+// Monday 10 June 2024: visit 1 (Agro Alfa, seller 1, 09:00, open) and visit 2 (Beta Grãos, seller 2,
+// 10:00, closed); visit 3 (Agro Alfa, 14:00) the next day. The administrator holds ESTORNAVISBAIXADA.
+class AgendaTelaTest : public CampoTest {
+protected:
+    void SetUp() override
+    {
+        CampoTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec("INSERT INTO TABUSURECURSO (CODUSU, RECURSO, VALOR) VALUES (1, 'ESTORNAVISBAIXADA', 'S')");
+        exec("INSERT INTO TABPROP (CODPROP, CODCLI, NOMEPROP, CODCIDADE) VALUES (1, 100, 'Fazenda Sol', 1)");
+        visita(1, 100, "2024-06-10", 1, 1, 0, "09:00");
+        visita(2, 101, "2024-06-10", 2, 1, 1, "10:00");
+        visita(3, 100, "2024-06-11", 1, 1, 0, "14:00");
+        consultas = std::make_unique<TdmConsultasGerais>(nullptr, conexoes->MyConnection1());
+        dmConsultasGerais = consultas.get();
+        modulo = std::make_unique<TdmAgenda>(nullptr, conexoes->MyConnection1());
+        dmAgenda = modulo.get();
+        tela = std::make_unique<TfrmAgenda>();
+        tela->resize(1200, 800);
+        tela->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+        EXPECT_EQ(frmAgenda, tela.get());
+        tela->MostraCompromissosDia(nullptr, segunda);
+        tela->DBPlanner1->rolaPara(QTime(8, 0));
+    }
+    void TearDown() override
+    {
+        tela.reset();
+        dmAgenda = nullptr;
+        modulo.reset();
+        consultas.reset();
+        CampoTest::TearDown();
+    }
+
+    int item(qint64 codHist) const
+    {
+        for (int i = 0; tela->Visita(i); ++i)
+            if (tela->Visita(i)->CodHist == codHist)
+                return i;
+        return -1;
+    }
+    QList<qint64> visitas() const
+    {
+        QList<qint64> v;
+        for (int i = 0; tela->Visita(i); ++i)
+            v << tela->Visita(i)->CodHist;
+        return v;
+    }
+    // A right click on the visit's item: the menu opens on it, and is closed again.
+    void abreMenu(qint64 codHist)
+    {
+        const QRect r = tela->DBPlanner1->retanguloItem(item(codHist));
+        ASSERT_FALSE(r.isEmpty());
+        QTest::mouseClick(tela->DBPlanner1->viewport(), Qt::RightButton, {}, r.center());
+        ASSERT_TRUE(tela->PopupApontamentoItem->isVisible());
+        tela->PopupApontamentoItem->hide();
+    }
+    QString flags(qint64 codHist)
+    {
+        return scalar(QStringLiteral("SELECT CONCAT_WS('|', POS, BAIXA) FROM TABHISTORICO WHERE CODHIST = %1").arg(codHist))
+            .toString();
+    }
+    QStringList opcoesVisiveis() const
+    {
+        QStringList o;
+        for (QAction* a : tela->PopupApontamentoItem->actions())
+            if (a->isVisible())
+                o << a->objectName();
+        return o;
+    }
+
+    const QDate segunda{2024, 6, 10};
+    std::unique_ptr<TdmConsultasGerais> consultas;
+    std::unique_ptr<TdmAgenda> modulo;
+    std::unique_ptr<TfrmAgenda> tela;
+};
+
+TEST_F(AgendaTelaTest, PlanejadorMostraOsDiasDoCalendarioEOsFiltros)
+{
+    EXPECT_EQ(visitas(), (QList<qint64>{1, 2}));
+    EXPECT_EQ(tela->DBPlanner1->primeiroDia(), segunda);
+    EXPECT_TRUE(tela->Calendario->marcado(QDate(2024, 6, 11)));
+    EXPECT_FALSE(tela->Calendario->marcado(QDate(2024, 6, 12)));
+    const TItemPlanejador* um = tela->DBPlanner1->item(item(1));
+    EXPECT_EQ(um->Legenda, "09:00 - 10:00 Vendedor: Alice");
+    EXPECT_EQ(um->Texto, "Cliente: Agro Alfa\nCidade: Passo Fundo-RS\nLocal: \nMotivo da Visita: Visita\nDetalhes: visita");
+    EXPECT_EQ(tela->DBPlanner1->item(item(2))->Cor, QColor(0x00, 0x80, 0x00)); // closed
+    EXPECT_TRUE(tela->DicaItem(item(1)).contains("Propriedade(s):\n  Fazenda Sol, Passo Fundo-RS"));
+
+    // two days selected: two columns; the seller filter reloads the same days
+    tela->Calendario->selecionaDias(segunda, 2);
+    tela->CalendarioDaySelect();
+    EXPECT_EQ(tela->DBPlanner1->numeroDias(), 2);
+    EXPECT_EQ(visitas(), (QList<qint64>{1, 2, 3}));
+    tela->cmbVendedor->setValor(1);
+    for (int i = 0; i < 100 && visitas() != QList<qint64>{1, 3}; ++i)
+        QTest::qWait(10); // the filter reloads on the next turn of the event loop
+    EXPECT_EQ(visitas(), (QList<qint64>{1, 3}));
+    EXPECT_EQ(tela->DBPlanner1->primeiroDia(), segunda);
+    EXPECT_EQ(tela->DBPlanner1->numeroDias(), 2);
+
+    // the planner pages forward: the calendar follows with the same number of days
+    tela->DBPlanner1->avanca();
+    EXPECT_EQ(tela->Calendario->primeiroDiaSelecionado(), QDate(2024, 6, 12));
+    EXPECT_EQ(tela->Calendario->diasSelecionados(), 2);
+    EXPECT_TRUE(visitas().isEmpty());
+}
+
+TEST_F(AgendaTelaTest, AcaoDoMenuAgeNoItemClicadoENaoNoCursor)
+{
+    abreMenu(2);
+    EXPECT_EQ(tela->SituacaoVisitaSelecionada(), svBaixada);
+    EXPECT_EQ(opcoesVisiveis(), (QStringList{"mniEstornarBaixaApontamento", "mniAcessarCadastroCliente",
+                                             "mniVisualizarApontamento"}));
+    EXPECT_FALSE(tela->mniVisualizarApontamento->isEnabled()); // the visit view is not in this program yet
+
+    dmAgenda->qrVisitas->first(); // the dataset's cursor stands on visit 1
+    mensagens.answer(true);
+    tela->mniEstornarBaixaApontamento->trigger();
+    EXPECT_EQ(textos(TipoMensagem::Confirmacao), QStringList{" Confirma estorno da Baixa do Apontamento?"});
+    EXPECT_EQ(flags(2), "0|0");
+    EXPECT_EQ(flags(1), "0|0");
+    // reloaded: the same visit stays selected, now open
+    ASSERT_EQ(tela->ItemSelecionado(), item(2));
+    EXPECT_FALSE(tela->Visita(item(2))->Flags.Baixa);
+
+    abreMenu(1);
+    EXPECT_EQ(opcoesVisiveis(), (QStringList{"mniCancelarApontamento", "mniAcessarCadastroCliente",
+                                             "mniVisualizarApontamento"}));
+    mensagens.answer(false); // No: nothing changes
+    tela->mniCancelarApontamento->trigger();
+    EXPECT_EQ(flags(1), "0|0");
+    mensagens.answer(true);
+    tela->mniCancelarApontamento->trigger();
+    EXPECT_EQ(flags(1), "1|0");
+    EXPECT_EQ(tela->DBPlanner1->item(item(1))->Cor, QColor(0xFF, 0x00, 0x00)); // cancelled
+    EXPECT_TRUE(textos(TipoMensagem::Aviso).isEmpty());
+}
+
+TEST_F(AgendaTelaTest, VisitaMudadaPorOutroUsuarioERecusadaSemPergunta)
+{
+    abreMenu(1);
+    exec("UPDATE TABHISTORICO SET BAIXA = 1 WHERE CODHIST = 1"); // closed meanwhile elsewhere
+    tela->mniCancelarApontamento->trigger();
+    EXPECT_TRUE(textos(TipoMensagem::Confirmacao).isEmpty());
+    EXPECT_EQ(textos(TipoMensagem::Aviso), QStringList{TdmAgenda::MensagemApontamentoAlterado()});
+    EXPECT_EQ(flags(1), "0|1");
+    EXPECT_TRUE(tela->Visita(item(1))->Flags.Baixa); // the agenda shows it as it is now
+}
+
+TEST_F(AgendaTelaTest, SemORecursoNaoHaCancelamentoNemEstorno)
+{
+    exec("UPDATE TABUSURECURSO SET VALOR = 'N'");
+    abreMenu(1);
+    EXPECT_EQ(opcoesVisiveis(), (QStringList{"mniAcessarCadastroCliente", "mniVisualizarApontamento"}));
+    abreMenu(2);
+    EXPECT_EQ(opcoesVisiveis(), (QStringList{"mniAcessarCadastroCliente", "mniVisualizarApontamento"}));
+    // even when asked directly, the module refuses
+    mensagens.answer(true);
+    tela->setAcaoApontamento(aapEstornarBaixa, 2);
+    EXPECT_EQ(flags(2), "0|1");
+    EXPECT_EQ(textos(TipoMensagem::Aviso), QStringList{TdmAgenda::MensagemSemDireitoEstorno()});
+}
+
+} // namespace
