@@ -455,6 +455,7 @@ void TfrmAgenda::montaItens()
     }
     fVisitas = std::move(visitas);
     DBPlanner1->setItens(std::move(itens));
+    DBPlanner1ItemSelect(DBPlanner1->itemSelecionado()); // the same visit may have changed
     Calendario->setDiasMarcados(std::move(marcados));
 }
 
@@ -546,38 +547,44 @@ void TfrmAgenda::PopupApontamentoItemPopup(int indice)
     mniVisualizarApontamento->setToolTip(visualiza ? QString() : naoDisponivel("Visualização do apontamento"));
 }
 
-const TVisitaAgenda* TfrmAgenda::visitaDoMenu() const
+const TVisitaAgenda* TfrmAgenda::visitaDeCodigo(qint64 codHist) const
 {
     for (const TVisitaAgenda& v : fVisitas)
-        if (v.CodHist == fCodHistMenu)
+        if (v.CodHist == codHist)
             return &v;
     return nullptr;
 }
 
+const TVisitaAgenda* TfrmAgenda::visitaDoMenu() const
+{
+    return visitaDeCodigo(fCodHistMenu);
+}
+
+// The selected visit when it is pending as loaded; otherwise the warning, and none.
+const TVisitaAgenda* TfrmAgenda::pendenteSelecionada(const QString& naoPendente) const
+{
+    const TVisitaAgenda* v = Visita(ItemSelecionado());
+    if (!v) {
+        Aviso(QStringLiteral("Nenhum apontamento selecionado"));
+        return nullptr;
+    }
+    if (SituacaoVisita(v->Flags) != svPendente) {
+        Aviso(naoPendente);
+        return nullptr;
+    }
+    return v;
+}
+
 void TfrmAgenda::btnBaixarApontamentoClick()
 {
-    if (!Visita(ItemSelecionado())) {
-        Aviso(QStringLiteral("Nenhum apontamento selecionado"));
-        return;
-    }
-    if (fSituacaoVisita != svPendente) {
-        Aviso(QStringLiteral("Apontamento não está pendente"));
-        return;
-    }
-    Aviso(naoDisponivel("Baixa de apontamento"));
+    if (pendenteSelecionada(QStringLiteral("Apontamento não está pendente")))
+        Aviso(naoDisponivel("Baixa de apontamento"));
 }
 
 void TfrmAgenda::btnAlterarApontamentoClick()
 {
-    if (!Visita(ItemSelecionado())) {
-        Aviso(QStringLiteral("Nenhum apontamento selecionado"));
-        return;
-    }
-    if (fSituacaoVisita != svPendente) {
-        Aviso(QStringLiteral("Apontamento não pode ser alterado"));
-        return;
-    }
-    Aviso(naoDisponivel("Alteração de apontamento"));
+    if (pendenteSelecionada(QStringLiteral("Apontamento não pode ser alterado")))
+        Aviso(naoDisponivel("Alteração de apontamento"));
 }
 
 void TfrmAgenda::mniAcessarCadastroClienteClick()
@@ -625,10 +632,7 @@ void TfrmAgenda::setAcaoApontamento(TAcaoApontamento AAcao, qint64 ACodHist)
 {
     if (AAcao == aapBaixar || !dmAgenda)
         return;
-    const TVisitaAgenda* visita = nullptr;
-    for (const TVisitaAgenda& v : fVisitas)
-        if (v.CodHist == ACodHist)
-            visita = &v;
+    const TVisitaAgenda* visita = visitaDeCodigo(ACodHist);
     if (!visita) {
         Aviso(QStringLiteral("Nenhum apontamento selecionado"));
         return;
@@ -644,6 +648,10 @@ void TfrmAgenda::setAcaoApontamento(TAcaoApontamento AAcao, qint64 ACodHist)
         if (!agora || !(*agora == vistas)) {
             Aviso(agora ? TdmAgenda::MensagemApontamentoAlterado() : TdmAgenda::MensagemApontamentoInexistente());
             CalendarioDaySelect();
+            return;
+        }
+        if (AAcao == aapEstornarBaixa && agora->Reagendado) {
+            Aviso(TdmAgenda::MensagemEstornoReagendado());
             return;
         }
         QString pergunta;

@@ -117,6 +117,8 @@ private:
     void montaItens();
     void acaoDoMenu(TAcaoApontamento acao);
     const TVisitaAgenda* visitaDoMenu() const;
+    const TVisitaAgenda* visitaDeCodigo(qint64 codHist) const;
+    const TVisitaAgenda* pendenteSelecionada(const QString& naoPendente) const;
 
     QList<TVisitaAgenda> fVisitas; // by planner item
     QHash<int, QStringList> fPropriedades;

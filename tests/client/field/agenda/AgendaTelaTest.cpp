@@ -166,6 +166,20 @@ TEST_F(AgendaTelaTest, VisitaMudadaPorOutroUsuarioERecusadaSemPergunta)
     EXPECT_TRUE(tela->Visita(item(1))->Flags.Baixa); // the agenda shows it as it is now
 }
 
+TEST_F(AgendaTelaTest, EstornoDaBaixaDeUmReagendadoERecusadoAntesDaPergunta)
+{
+    exec("UPDATE TABHISTORICO SET REAGENDADO = 1 WHERE CODHIST = 2");
+    visita(4, 101, "2024-06-17", 2); // its follow-up
+    exec("UPDATE TABHISTORICO SET CODHISTAGE = 2 WHERE CODHIST = 4");
+    tela->CalendarioDaySelect();
+    abreMenu(2);
+    ASSERT_TRUE(tela->mniEstornarBaixaApontamento->isVisible()); // closed and rescheduled counts as closed
+    tela->mniEstornarBaixaApontamento->trigger();
+    EXPECT_TRUE(textos(TipoMensagem::Confirmacao).isEmpty());
+    EXPECT_EQ(textos(TipoMensagem::Aviso), QStringList{TdmAgenda::MensagemEstornoReagendado()});
+    EXPECT_EQ(flags(2), "0|1");
+}
+
 TEST_F(AgendaTelaTest, SemORecursoNaoHaCancelamentoNemEstorno)
 {
     exec("UPDATE TABUSURECURSO SET VALOR = 'N'");
