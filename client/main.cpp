@@ -23,27 +23,6 @@
 #include <QTimer>
 #include <cstdio>
 
-namespace {
-
-QString senhaDoAmbiente()
-{
-    QString senha;
-    const QString arquivo = qEnvironmentVariable("CORVANE_LOGIN_SENHA_ARQUIVO");
-    if (!arquivo.isEmpty()) {
-        QFile f(arquivo);
-        if (f.open(QIODevice::ReadOnly))
-            senha = QString::fromUtf8(f.readAll()).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
-        else
-            std::fprintf(stderr, "Corvane: cannot read %s\n", qPrintable(arquivo));
-    } else {
-        senha = qEnvironmentVariable("CORVANE_LOGIN_SENHA");
-    }
-    qunsetenv("CORVANE_LOGIN_SENHA");
-    return senha;
-}
-
-} // namespace
-
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -79,7 +58,7 @@ int main(int argc, char** argv)
     DefineMensagens(&console);
     const QString arquivo = linha.value(screenshot);
     const QString usuario = qEnvironmentVariable("CORVANE_LOGIN_USUARIO");
-    const QString senha = senhaDoAmbiente();
+    const QString senha = SenhaDoAmbiente();
     const int empresa = qEnvironmentVariableIntValue("CORVANE_LOGIN_EMPRESA");
     int falha = 2; // until the picture is saved
     const QString nomeTela = linha.value(tela);

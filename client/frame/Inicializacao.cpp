@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QEventLoop>
 #include <QLineEdit>
 #include <QPixmap>
@@ -225,4 +226,21 @@ bool AbreEFechaAcao(QAction* acao, const std::function<void(QWidget*)>& comJanel
         fecha(w);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return entregue;
+}
+
+QString SenhaDoAmbiente()
+{
+    QString senha;
+    const QString arquivo = qEnvironmentVariable("CORVANE_LOGIN_SENHA_ARQUIVO");
+    if (!arquivo.isEmpty()) {
+        QFile f(arquivo);
+        if (f.open(QIODevice::ReadOnly))
+            senha = QString::fromUtf8(f.readAll()).section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
+        else
+            std::fprintf(stderr, "Corvane: cannot read %s\n", qPrintable(arquivo));
+    } else {
+        senha = qEnvironmentVariable("CORVANE_LOGIN_SENHA");
+    }
+    qunsetenv("CORVANE_LOGIN_SENHA");
+    return senha;
 }

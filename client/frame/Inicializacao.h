@@ -30,6 +30,10 @@ int ExecutaCorvane(const OpcoesInicio& opcoes = {});
 // login is closed (rejected). Empresa: the company code to choose (0: the one offered).
 void PreencheLogin(TFrmLogin* login, const QString& usuario, const QString& senha, int empresa = 0);
 
+// The screenshot mode's password: the first line of the file named by CORVANE_LOGIN_SENHA_ARQUIVO,
+// else CORVANE_LOGIN_SENHA, which is then taken out of the environment.
+QString SenhaDoAmbiente();
+
 // Saves a picture of a window as PNG; false when it cannot be written.
 bool SalvaImagemJanela(QWidget* janela, const QString& arquivo);
 
