@@ -84,6 +84,7 @@ TfrmFechaTelemark::TfrmFechaTelemark(QWidget* parent)
     lblMotPerdaTel->setObjectName(QStringLiteral("lblMotPerdaTel"));
     cmbMotPerdaTel = cria<TLookupCombo>(this, "cmbMotPerdaTel");
     memObsTelem = cria<QPlainTextEdit>(this, "memObsTelem");
+    memObsTelem->setMaximumHeight(90);
 
     grpDetalhes = cria<QGroupBox>(this, "grpDetalhes");
     grpDetalhes->setTitle(QStringLiteral("Detalhes"));

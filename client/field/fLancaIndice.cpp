@@ -83,7 +83,8 @@ TfrmLancaIndice::TfrmLancaIndice(QWidget* parent)
     lblVlrPesoMax->setObjectName(QStringLiteral("lblVlrPesoMax"));
     barProgresso = new QProgressBar(this);
     barProgresso->setObjectName(QStringLiteral("barProgresso"));
-    barProgresso->setRange(0, 0);
+    // an empty range would show a busy bar: at rest it runs 0 of 1
+    barProgresso->setRange(0, 1);
     barProgresso->setValue(0);
     barProgresso->setTextVisible(false);
     lblProgresso = new QLabel(this);
@@ -112,6 +113,7 @@ TfrmLancaIndice::TfrmLancaIndice(QWidget* parent)
     layout->addWidget(grdPesquisados);
     layout->addWidget(lblJaPesquisados);
     layout->addWidget(grdJaPesquisados);
+    layout->addStretch();
     mostraResultado(false);
     resize(560, 520);
 
@@ -233,7 +235,7 @@ void TfrmLancaIndice::btnConfirmaClick()
         ~Restaura()
         {
             f->lblProgresso->hide();
-            f->barProgresso->setRange(0, 0);
+            f->barProgresso->setRange(0, 1);
             f->barProgresso->setValue(0);
             f->btnConfirma->setEnabled(true);
         }
