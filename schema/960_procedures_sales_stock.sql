@@ -18,10 +18,21 @@ BEGIN
 END //
 DELIMITER ;
 
--- The next plain key of a table, as the programs draw it: one step of TABSEQUENCIAL's row past the
--- larger of its last key and p_maximo (the table's largest key); where the offline module is used,
--- keys inside a terminal's range are skipped. The row stays locked until the caller's transaction
--- ends, so concurrent callers get distinct keys.
+-- The sequences the programs draw the purchase-order keys from (the key generator's names:
+-- seq_<table>_<column> in lower case), made here so that the procedures never create one inside a
+-- transaction.
+CREATE SEQUENCE IF NOT EXISTS seq_tabestordenscompra_codordemcompra
+  START WITH 1 MINVALUE 1 MAXVALUE 9223372036854775806 INCREMENT BY 1 CACHE 20 NOCYCLE;
+CREATE SEQUENCE IF NOT EXISTS seq_tabestitensordemcompra_coditensoc
+  START WITH 1 MINVALUE 1 MAXVALUE 9223372036854775806 INCREMENT BY 1 CACHE 20 NOCYCLE;
+CREATE SEQUENCE IF NOT EXISTS seq_tabesthistordemcompra_codhistordemcompra
+  START WITH 1 MINVALUE 1 MAXVALUE 9223372036854775806 INCREMENT BY 1 CACHE 20 NOCYCLE;
+
+-- The next plain key of a table, drawn as the programs draw it: the next value of the key's
+-- sequence, moved past p_maximo (the table's largest key) and past the last key once handed out
+-- through TABSEQUENCIAL; where the offline module is used, keys inside the central server's or a
+-- terminal's range are skipped. Programs and procedures draw from the one sequence, so they never
+-- get the same key, and no row lock is held. The sequence must exist.
 DROP PROCEDURE IF EXISTS corvane_proxima_chave;
 DELIMITER //
 CREATE PROCEDURE corvane_proxima_chave(IN p_tabela VARCHAR(64), IN p_campo VARCHAR(64), IN p_maximo BIGINT,
@@ -29,22 +40,42 @@ CREATE PROCEDURE corvane_proxima_chave(IN p_tabela VARCHAR(64), IN p_campo VARCH
 BEGIN
   DECLARE v_offline CHAR(1) DEFAULT 'N';
   DECLARE v_faixa BIGINT;
-  INSERT IGNORE INTO TABSEQUENCIAL (TABELA, CAMPO, FAIXA, CONDICAO, ULTIMO) VALUES (p_tabela, p_campo, 0, '', 0);
-  SELECT IFNULL(MAX(UTILOFFLINE), 'N') INTO v_offline FROM TABCFGOFFLINE;
-  SET p_valor = NULL;
-  SELECT GREATEST(ULTIMO, IFNULL(p_maximo, 0)) + 1 INTO p_valor
-    FROM TABSEQUENCIAL
-   WHERE TABELA = p_tabela AND CAMPO = p_campo AND FAIXA = 0 AND CONDICAO = ''
-     FOR UPDATE;
-  IF v_offline = 'S' THEN
-    SET v_faixa = FLOOR(p_valor / 100000);
-    WHILE v_faixa = 1 OR EXISTS (SELECT 1 FROM TABTERMINAL WHERE CODTERM = v_faixa) DO
-      SET p_valor = (v_faixa + 1) * 100000;
-      SET v_faixa = FLOOR(p_valor / 100000);
-    END WHILE;
+  DECLARE v_base BIGINT;
+  DECLARE v_seq VARCHAR(140);
+  DECLARE v_passos INT DEFAULT 0;
+  IF p_tabela NOT REGEXP '^[A-Za-z_][A-Za-z0-9_]*$' OR p_campo NOT REGEXP '^[A-Za-z_][A-Za-z0-9_]*$' THEN
+    SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nome inválido para geração de sequencial.';
   END IF;
-  UPDATE TABSEQUENCIAL SET ULTIMO = p_valor
+  SET v_seq = LOWER(CONCAT('seq_', p_tabela, '_', p_campo));
+  SELECT GREATEST(IFNULL(p_maximo, 0), IFNULL(MAX(ULTIMO), 0)) INTO v_base
+    FROM TABSEQUENCIAL
    WHERE TABELA = p_tabela AND CAMPO = p_campo AND FAIXA = 0 AND CONDICAO = '';
+  SELECT IFNULL(MAX(UTILOFFLINE), 'N') INTO v_offline FROM TABCFGOFFLINE;
+  SET @corvane_seq_sql = CONCAT('SELECT NEXTVAL(`', v_seq, '`) INTO @corvane_seq_valor');
+  PREPARE corvane_seq_proxima FROM @corvane_seq_sql;
+  sorteio: LOOP
+    SET v_passos = v_passos + 1;
+    IF v_passos > 100 THEN
+      DEALLOCATE PREPARE corvane_seq_proxima;
+      SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'Nenhum código gerado.';
+    END IF;
+    EXECUTE corvane_seq_proxima;
+    SET p_valor = @corvane_seq_valor;
+    SET v_faixa = FLOOR(p_valor / 100000);
+    IF p_valor > v_base AND (v_offline <> 'S' OR NOT (v_faixa = 1 OR EXISTS (SELECT 1 FROM TABTERMINAL WHERE CODTERM = v_faixa))) THEN
+      LEAVE sorteio;
+    END IF;
+    IF p_valor > v_base THEN
+      -- a reserved range: on past its end
+      SET v_base = (v_faixa + 1) * 100000 - 1;
+    END IF;
+    -- keys written by other means or the range come first; a sequence only moves forward
+    SET @corvane_seq_sql = CONCAT('SELECT SETVAL(`', v_seq, '`, ', v_base, ') INTO @corvane_seq_valor');
+    PREPARE corvane_seq_ajuste FROM @corvane_seq_sql;
+    EXECUTE corvane_seq_ajuste;
+    DEALLOCATE PREPARE corvane_seq_ajuste;
+  END LOOP;
+  DEALLOCATE PREPARE corvane_seq_proxima;
 END //
 DELIMITER ;
 
@@ -235,7 +266,7 @@ DELIMITER ;
 --       item's model at the lowest cost, and each order item takes its cost from that supplier's
 --       table (getCustoModeloTabPreco). Refused when an item has no version, when there is no
 --       default follow-up status or no such supplier, or when the request has no open item. The
---       order's key is drawn under a lock (corvane_proxima_chave); the order starts with a
+--       order's keys come from the programs' sequences (corvane_proxima_chave); the order starts with a
 --       follow-up entry in the default status.
 DROP PROCEDURE IF EXISTS CTRL_SOLICITACAOCOMPRAS;
 DELIMITER //

@@ -4,6 +4,7 @@
 #include "ProcedimentosEstoque.h"
 
 #include "DbError.h"
+#include "GeradorSequencial.h"
 #include "Transaction.h"
 #include "support/TestDatabase.h"
 
@@ -352,6 +353,34 @@ TEST_F(GeraOrdemTest, MakesAPurchaseOrderFromTheRequestAtTheCheapestSupplier)
     ASSERT_TRUE(outra.has_value());
     EXPECT_EQ(*outra, *oc + 1);
     EXPECT_THROW(procs->CtrlSolicitacaoCompras(500, "GO", {}, 3), DbError); // nothing left open
+}
+
+TEST_F(GeraOrdemTest, DrawsTheOrderKeysFromTheSequencesOfThePrograms)
+{
+    // a program has drawn keys of each table and not written them yet
+    GeradorSequencial programa(database->connect(QStringLiteral("programa")));
+    const qint64 ordem = programa.Proxima(QStringLiteral("TABESTORDENSCOMPRA"), QStringLiteral("CODORDEMCOMPRA"));
+    const qint64 item = programa.Proxima(QStringLiteral("TABESTITENSORDEMCOMPRA"), QStringLiteral("CODITENSOC"));
+    const qint64 hist = programa.Proxima(QStringLiteral("TABESTHISTORDEMCOMPRA"), QStringLiteral("CODHISTORDEMCOMPRA"));
+    const std::optional<int> oc = procs->CtrlSolicitacaoCompras(500, "GO", {}, 3);
+    ASSERT_TRUE(oc.has_value());
+    EXPECT_GT(*oc, ordem);
+    EXPECT_GT(scalar("SELECT MIN(coditensOC) FROM TABESTITENSORDEMCOMPRA").toLongLong(), item);
+    EXPECT_GT(scalar("SELECT MIN(CODHISTORDEMCOMPRA) FROM TABESTHISTORDEMCOMPRA").toLongLong(), hist);
+    // and the program's next draws come after what the procedure wrote
+    EXPECT_GT(programa.Proxima(QStringLiteral("TABESTORDENSCOMPRA"), QStringLiteral("CODORDEMCOMPRA")), *oc);
+    EXPECT_GT(programa.Proxima(QStringLiteral("TABESTITENSORDEMCOMPRA"), QStringLiteral("CODITENSOC")),
+              scalar("SELECT MAX(coditensOC) FROM TABESTITENSORDEMCOMPRA").toLongLong());
+}
+
+TEST_F(GeraOrdemTest, KeysWrittenByOtherMeansComeFirst)
+{
+    exec("INSERT INTO TABESTORDENSCOMPRA (codOrdemCompra, codfornecedor, codcli, dataAbertura, CODUSU) "
+         "VALUES (700, 1, 1, NOW(), 1)");
+    exec("INSERT INTO TABSEQUENCIAL (TABELA, CAMPO, ULTIMO) VALUES ('TABESTORDENSCOMPRA', 'CODORDEMCOMPRA', 900)");
+    const std::optional<int> oc = procs->CtrlSolicitacaoCompras(500, "GO", {}, 3);
+    ASSERT_TRUE(oc.has_value());
+    EXPECT_EQ(*oc, 901);
 }
 
 TEST_F(GeraOrdemTest, IsRefusedWithoutVersionOrDefaultStatusAndWritesNothing)
