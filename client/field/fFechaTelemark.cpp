@@ -4,6 +4,7 @@
 #include "EditoresPadrao.h"
 #include "FuncoesMensagem.h"
 #include "MemTable.h"
+#include "NovoWidget.h"
 #include "Query.h"
 #include "uDmTelemarketing.h"
 
@@ -24,24 +25,16 @@ using corvane::db::Query;
 
 namespace {
 
-template <typename W>
-W* cria(QWidget* pai, const char* nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
-
 QLineEdit* editorNumero(QWidget* pai, const char* nome)
 {
-    auto* e = cria<QLineEdit>(pai, nome);
+    auto* e = NovoWidget<QLineEdit>(pai, nome);
     e->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{1,16}(,\\d{1,2})?")), e));
     return e;
 }
 
 QDateEdit* editorData(QWidget* pai, const char* nome)
 {
-    auto* d = cria<QDateEdit>(pai, nome);
+    auto* d = NovoWidget<QDateEdit>(pai, nome);
     d->setCalendarPopup(true);
     d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     d->setDate(QDate::currentDate());
@@ -79,26 +72,26 @@ TfrmFechaTelemark::TfrmFechaTelemark(QWidget* parent)
     setWindowTitle(QStringLiteral("Fechamento do Telemarketing"));
     setModal(true);
 
-    cmbNegociacao = cria<TLookupCombo>(this, "cmbNegociacao");
+    cmbNegociacao = NovoWidget<TLookupCombo>(this, "cmbNegociacao");
     lblMotPerdaTel = new QLabel(QStringLiteral("Motivo da perda:"), this);
     lblMotPerdaTel->setObjectName(QStringLiteral("lblMotPerdaTel"));
-    cmbMotPerdaTel = cria<TLookupCombo>(this, "cmbMotPerdaTel");
-    memObsTelem = cria<QPlainTextEdit>(this, "memObsTelem");
+    cmbMotPerdaTel = NovoWidget<TLookupCombo>(this, "cmbMotPerdaTel");
+    memObsTelem = NovoWidget<QPlainTextEdit>(this, "memObsTelem");
     memObsTelem->setMaximumHeight(90);
 
-    grpDetalhes = cria<QGroupBox>(this, "grpDetalhes");
+    grpDetalhes = NovoWidget<QGroupBox>(this, "grpDetalhes");
     grpDetalhes->setTitle(QStringLiteral("Detalhes"));
     lblPcServ = new QLabel(QStringLiteral("Peças/Serviços:"), grpDetalhes);
     lblPcServ->setObjectName(QStringLiteral("lblPcServ"));
-    cmbPcServ = cria<QComboBox>(grpDetalhes, "cmbPcServ");
+    cmbPcServ = NovoWidget<QComboBox>(grpDetalhes, "cmbPcServ");
     cmbPcServ->addItems({QString(), QStringLiteral("Peças"), QStringLiteral("Serviços"), QStringLiteral("Peças e Serviços")});
     lblTotalFat = new QLabel(QStringLiteral("Valor faturamento:"), grpDetalhes);
     lblTotalFat->setObjectName(QStringLiteral("lblTotalFat"));
-    lblVlrTotal = cria<QLabel>(grpDetalhes, "lblVlrTotal");
+    lblVlrTotal = NovoWidget<QLabel>(grpDetalhes, "lblVlrTotal");
 
-    grpPecas = cria<QGroupBox>(grpDetalhes, "grpPecas");
+    grpPecas = NovoWidget<QGroupBox>(grpDetalhes, "grpPecas");
     grpPecas->setTitle(QStringLiteral("Peças"));
-    edtEquipOrv = cria<QLineEdit>(grpPecas, "edtEquipOrv");
+    edtEquipOrv = NovoWidget<QLineEdit>(grpPecas, "edtEquipOrv");
     edtEquipOrv->setMaxLength(50);
     edtQtdePeca = editorNumero(grpPecas, "edtQtdePeca");
     edtValorPeca = editorNumero(grpPecas, "edtValorPeca");
@@ -109,14 +102,14 @@ TfrmFechaTelemark::TfrmFechaTelemark(QWidget* parent)
     fPecas->addRow(QStringLiteral("Valor total:"), edtValorPeca);
     fPecas->addRow(QStringLiteral("Data:"), dtpDtPeca);
 
-    grpServicos = cria<QGroupBox>(grpDetalhes, "grpServicos");
+    grpServicos = NovoWidget<QGroupBox>(grpDetalhes, "grpServicos");
     grpServicos->setTitle(QStringLiteral("Serviços"));
-    edtServicoOrv = cria<QLineEdit>(grpServicos, "edtServicoOrv");
+    edtServicoOrv = NovoWidget<QLineEdit>(grpServicos, "edtServicoOrv");
     edtServicoOrv->setMaxLength(50);
     edtQtdeServico = editorNumero(grpServicos, "edtQtdeServico");
     edtValorServico = editorNumero(grpServicos, "edtValorServico");
     dtpDtServico = editorData(grpServicos, "dtpDtServico");
-    edtEquipServico = cria<QLineEdit>(grpServicos, "edtEquipServico");
+    edtEquipServico = NovoWidget<QLineEdit>(grpServicos, "edtEquipServico");
     edtEquipServico->setMaxLength(50);
     auto* fServicos = new QFormLayout(grpServicos);
     fServicos->addRow(QStringLiteral("Descrição:"), edtServicoOrv);
@@ -137,9 +130,9 @@ TfrmFechaTelemark::TfrmFechaTelemark(QWidget* parent)
     lDetalhes->addLayout(topoDetalhes);
     lDetalhes->addLayout(grupos);
 
-    btnConfirmar = cria<QPushButton>(this, "btnConfirmar");
+    btnConfirmar = NovoWidget<QPushButton>(this, "btnConfirmar");
     btnConfirmar->setText(QStringLiteral("  Confirmar"));
-    btnFechar = cria<QPushButton>(this, "btnFechar");
+    btnFechar = NovoWidget<QPushButton>(this, "btnFechar");
     btnFechar->setText(QStringLiteral("  Fechar"));
     // Enter in an editor takes the amount; it does not confirm
     for (QPushButton* b : {btnConfirmar, btnFechar})

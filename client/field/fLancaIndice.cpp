@@ -4,6 +4,7 @@
 #include "FuncoesMensagem.h"
 #include "MemTable.h"
 #include "ModuloDados.h"
+#include "NovoWidget.h"
 #include "Query.h"
 #include "uDMConexoes.h"
 #include "uDmLancaIndice.h"
@@ -73,22 +74,18 @@ TfrmLancaIndice::TfrmLancaIndice(QWidget* parent)
     rgbDefinicao->setObjectName(QStringLiteral("rgbDefinicao"));
     new QVBoxLayout(rgbDefinicao);
     grpDefinicao = new QButtonGroup(this);
-    cmbDepartamento = new QComboBox(this);
-    cmbDepartamento->setObjectName(QStringLiteral("cmbDepartamento"));
-    cmbPesquisa = new QComboBox(this);
-    cmbPesquisa->setObjectName(QStringLiteral("cmbPesquisa"));
+    cmbDepartamento = NovoWidget<QComboBox>(this, "cmbDepartamento");
+    cmbPesquisa = NovoWidget<QComboBox>(this, "cmbPesquisa");
     lblNumPerg = new QLabel(QStringLiteral("-"), this);
     lblNumPerg->setObjectName(QStringLiteral("lblNumPerg"));
     lblVlrPesoMax = new QLabel(QStringLiteral("-"), this);
     lblVlrPesoMax->setObjectName(QStringLiteral("lblVlrPesoMax"));
-    barProgresso = new QProgressBar(this);
-    barProgresso->setObjectName(QStringLiteral("barProgresso"));
+    barProgresso = NovoWidget<QProgressBar>(this, "barProgresso");
     // an empty range would show a busy bar: at rest it runs 0 of 1
     barProgresso->setRange(0, 1);
     barProgresso->setValue(0);
     barProgresso->setTextVisible(false);
-    lblProgresso = new QLabel(this);
-    lblProgresso->setObjectName(QStringLiteral("lblProgresso"));
+    lblProgresso = NovoWidget<QLabel>(this, "lblProgresso");
     btnConfirma = new QPushButton(QStringLiteral("Criar Pesquisa(s)"), this);
     btnConfirma->setObjectName(QStringLiteral("btnConfirma"));
     lblPesquisados = new QLabel(QStringLiteral("Pesquisa adicionada para os seguintes clientes:"), this);

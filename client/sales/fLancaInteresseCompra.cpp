@@ -4,6 +4,7 @@
 #include "EditoresPadrao.h"
 #include "FuncoesMensagem.h"
 #include "ModuloDados.h"
+#include "NovoWidget.h"
 #include "PreencheCombos.h"
 #include "Query.h"
 #include "uDMConexoes.h"
@@ -22,14 +23,6 @@
 using corvane::db::Field;
 
 namespace {
-
-template <typename W>
-W* cria(QWidget* pai, const char* nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
 
 void escolhe(QComboBox* combo, const QVariant& valor)
 {
@@ -59,21 +52,21 @@ TfrmLancaInteresseCompra::TfrmLancaInteresseCompra(QWidget* parent, QSqlDatabase
     qryMotivoPerda = NovaConsulta(this, conexao, "qryMotivoPerda",
                                   QStringLiteral("SELECT CODMOTPERDA, DESMOTPERDA FROM TABMOTPERDA ORDER BY DESMOTPERDA"));
 
-    lblModelo = cria<QLabel>(this, "lblModelo");
-    edtAno = cria<QLineEdit>(this, "edtAno");
-    edtValor = cria<QLineEdit>(this, "edtValor");
-    cbAquisicao = cria<QComboBox>(this, "cbAquisicao");
-    cbTemperatura = cria<QComboBox>(this, "cbTemperatura");
-    cbStatus = cria<QComboBox>(this, "cbStatus");
-    dtpDataCompra = cria<QDateEdit>(this, "dtpDataCompra");
-    memObs = cria<QPlainTextEdit>(this, "memObs");
+    lblModelo = NovoWidget<QLabel>(this, "lblModelo");
+    edtAno = NovoWidget<QLineEdit>(this, "edtAno");
+    edtValor = NovoWidget<QLineEdit>(this, "edtValor");
+    cbAquisicao = NovoWidget<QComboBox>(this, "cbAquisicao");
+    cbTemperatura = NovoWidget<QComboBox>(this, "cbTemperatura");
+    cbStatus = NovoWidget<QComboBox>(this, "cbStatus");
+    dtpDataCompra = NovoWidget<QDateEdit>(this, "dtpDataCompra");
+    memObs = NovoWidget<QPlainTextEdit>(this, "memObs");
     lblDataConclusao = new QLabel(QStringLiteral("Data da Conclusão:"), this);
-    dtpDataConclusao = cria<QDateEdit>(this, "dtpDataConclusao");
+    dtpDataConclusao = NovoWidget<QDateEdit>(this, "dtpDataConclusao");
     lblMotivoPerda = new QLabel(QStringLiteral("Motivo da Perda:"), this);
-    cbMotivoPerda = cria<TLookupCombo>(this, "cbMotivoPerda");
-    btnGravar = cria<QPushButton>(this, "btnGravar");
+    cbMotivoPerda = NovoWidget<TLookupCombo>(this, "cbMotivoPerda");
+    btnGravar = NovoWidget<QPushButton>(this, "btnGravar");
     btnGravar->setText(QStringLiteral("Gravar"));
-    btnFechar = cria<QPushButton>(this, "btnFechar");
+    btnFechar = NovoWidget<QPushButton>(this, "btnFechar");
     btnFechar->setText(QStringLiteral("Fechar"));
 
     PreencheComboAquisicao(cbAquisicao);
