@@ -57,7 +57,9 @@ public:
     // programs asking at once get the same group. None when a key could not be drawn.
     std::optional<qint64> GrupoDoDia(qint64 CodPesquisa, const QDate& Dia);
 
-    // The occasion of the dataset's current row in a mode (CODIDENT).
+    // The occasion of the dataset's current row in a mode (CODIDENT): the visit (CODHIST) for modes
+    // 0 and 3, 0 for 0 when the list has no visits, the service's own key (CODCLISERVICO) for 2, the
+    // negotiation (CODIGO) for 4 and 5, and 0 for stand-alone surveys.
     static qint64 CodigoOcasiao(const corvane::db::Dataset& Dados, int Modo);
     // Whether the customer is to be skipped: inactive (silently), or the occasion already surveyed
     // (listed in cdsJaPesquisados) unless, stand-alone, the user asks to survey again.
