@@ -8,6 +8,7 @@
 #include "FuncoesOrv.h"
 #include "FuncoesQuery.h"
 #include "MemTable.h"
+#include "NovoWidget.h"
 #include "Query.h"
 #include "VinculoCampos.h"
 #include "dmConsGerais.h"
@@ -36,24 +37,16 @@ QPointer<TFrmNovoApontamento> FrmNovoApontamento;
 
 namespace {
 
-template <typename W>
-W* cria(QWidget* pai, const char* nome)
-{
-    auto* w = new W(pai);
-    w->setObjectName(QString::fromLatin1(nome));
-    return w;
-}
-
 QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto)
 {
-    auto* l = cria<QLabel>(pai, nome);
+    auto* l = NovoWidget<QLabel>(pai, nome);
     l->setText(texto);
     return l;
 }
 
 QLineEdit* coordenada(QWidget* pai, const char* nome, int largura)
 {
-    auto* e = cria<QLineEdit>(pai, nome);
+    auto* e = NovoWidget<QLineEdit>(pai, nome);
     e->setMaxLength(largura);
     e->setFixedWidth(largura > 2 ? 70 : 40);
     return e;
@@ -127,38 +120,38 @@ void TFrmNovoApontamento::montaTela()
 {
     TdmAgenda* agenda = fDados->Agenda();
 
-    cmbCliente = cria<TLookupCombo>(this, "cmbCliente");
-    btPesquisa = cria<QPushButton>(this, "btPesquisa");
+    cmbCliente = NovoWidget<TLookupCombo>(this, "cmbCliente");
+    btPesquisa = NovoWidget<QPushButton>(this, "btPesquisa");
     btPesquisa->setText(QStringLiteral("..."));
     btPesquisa->setToolTip(QStringLiteral("Localizar cliente"));
-    AdvSmoothButton3 = cria<QPushButton>(this, "AdvSmoothButton3");
+    AdvSmoothButton3 = NovoWidget<QPushButton>(this, "AdvSmoothButton3");
     AdvSmoothButton3->setText(QStringLiteral("Abrir cadastro do cliente"));
-    edtData = cria<QDateEdit>(this, "edtData");
+    edtData = NovoWidget<QDateEdit>(this, "edtData");
     edtData->setCalendarPopup(true);
     edtData->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
-    edHoraIni = cria<QTimeEdit>(this, "edHoraIni");
-    edHoraFim = cria<QTimeEdit>(this, "edHoraFim");
+    edHoraIni = NovoWidget<QTimeEdit>(this, "edHoraIni");
+    edHoraFim = NovoWidget<QTimeEdit>(this, "edHoraFim");
     for (QTimeEdit* t : {edHoraIni, edHoraFim})
         t->setDisplayFormat(QStringLiteral("HH:mm"));
-    cmbTipoContato = cria<TLookupCombo>(this, "cmbTipoContato");
-    cmbMotivoVisita = cria<TLookupCombo>(this, "cmbMotivoVisita");
-    cmbVendedor = cria<TLookupCombo>(this, "cmbVendedor");
+    cmbTipoContato = NovoWidget<TLookupCombo>(this, "cmbTipoContato");
+    cmbMotivoVisita = NovoWidget<TLookupCombo>(this, "cmbMotivoVisita");
+    cmbVendedor = NovoWidget<TLookupCombo>(this, "cmbVendedor");
     lblPropriedade = rotulo(this, "lblPropriedade", QStringLiteral("Local da Visita"));
-    cmbPropriedade = cria<TLookupCombo>(this, "cmbPropriedade");
-    btnAddProp = cria<QPushButton>(this, "btnAddProp");
+    cmbPropriedade = NovoWidget<TLookupCombo>(this, "cmbPropriedade");
+    btnAddProp = NovoWidget<QPushButton>(this, "btnAddProp");
     btnAddProp->setText(QStringLiteral("+"));
     btnAddProp->setToolTip(QStringLiteral("Adicionar nova Propriedade ao cliente selecionado") + u'\n' +
                            kTextoSemPropriedade);
     btnAddProp->setEnabled(false);
 
-    grpCoordenadas = cria<QGroupBox>(this, "grpCoordenadas");
+    grpCoordenadas = NovoWidget<QGroupBox>(this, "grpCoordenadas");
     grpCoordenadas->setTitle(QStringLiteral("Coordenadas"));
-    cmbLatPos = cria<QComboBox>(grpCoordenadas, "cmbLatPos");
+    cmbLatPos = NovoWidget<QComboBox>(grpCoordenadas, "cmbLatPos");
     cmbLatPos->addItems({QString(), QStringLiteral("N"), QStringLiteral("S")});
     edtLatGrau = coordenada(grpCoordenadas, "edtLatGrau", 2);
     edtLatMin = coordenada(grpCoordenadas, "edtLatMin", 2);
     edtLatSec = coordenada(grpCoordenadas, "edtLatSec", 10);
-    cmbLongPos = cria<QComboBox>(grpCoordenadas, "cmbLongPos");
+    cmbLongPos = NovoWidget<QComboBox>(grpCoordenadas, "cmbLongPos");
     cmbLongPos->addItems({QString(), QStringLiteral("W"), QStringLiteral("E")});
     edtLongGrau = coordenada(grpCoordenadas, "edtLongGrau", 2);
     edtLongMin = coordenada(grpCoordenadas, "edtLongMin", 2);
@@ -189,40 +182,40 @@ void TFrmNovoApontamento::montaTela()
     linhaCoordenada(1, "Long", QStringLiteral("Longitude"), cmbLongPos, edtLongGrau, edtLongMin, edtLongSec);
     fLocalizacao << lblPropriedade << cmbPropriedade;
 
-    DBMemo1 = cria<QPlainTextEdit>(this, "DBMemo1");
+    DBMemo1 = NovoWidget<QPlainTextEdit>(this, "DBMemo1");
     DBMemo1->setMaximumHeight(120);
-    ckBaixaVisita = cria<QCheckBox>(this, "ckBaixaVisita");
+    ckBaixaVisita = NovoWidget<QCheckBox>(this, "ckBaixaVisita");
     ckBaixaVisita->setText(QStringLiteral("Baixar visita"));
     ckBaixaVisita->setEnabled(false);
     ckBaixaVisita->setToolTip(kTextoSemResultado);
-    AdvSmoothButton1 = cria<QPushButton>(this, "AdvSmoothButton1");
+    AdvSmoothButton1 = NovoWidget<QPushButton>(this, "AdvSmoothButton1");
     AdvSmoothButton1->setText(QStringLiteral("Confirmar"));
     AdvSmoothButton1->setDefault(true);
-    AdvSmoothButton2 = cria<QPushButton>(this, "AdvSmoothButton2");
+    AdvSmoothButton2 = NovoWidget<QPushButton>(this, "AdvSmoothButton2");
     AdvSmoothButton2->setText(QStringLiteral("Cancelar"));
     Label1 = rotulo(this, "Label1", QStringLiteral("<a href=\"ajuda\">Ajuda</a>"));
 
     // the customer's quick data
-    cmbPotencial = cria<TLookupCombo>(this, "cmbPotencial");
-    edtFone = cria<QLineEdit>(this, "edtFone");
-    edtCelular = cria<QLineEdit>(this, "edtCelular");
+    cmbPotencial = NovoWidget<TLookupCombo>(this, "cmbPotencial");
+    edtFone = NovoWidget<QLineEdit>(this, "edtFone");
+    edtCelular = NovoWidget<QLineEdit>(this, "edtCelular");
     for (QLineEdit* e : {edtFone, edtCelular})
         e->setMaxLength(15);
-    edtDataNasc = cria<QLineEdit>(this, "edtDataNasc");
+    edtDataNasc = NovoWidget<QLineEdit>(this, "edtDataNasc");
     edtDataNasc->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    cmbMarcaFid = cria<TLookupCombo>(this, "cmbMarcaFid");
-    edtProximaVisita = cria<QLineEdit>(this, "edtProximaVisita");
-    edtEmail = cria<QLineEdit>(this, "edtEmail");
+    cmbMarcaFid = NovoWidget<TLookupCombo>(this, "cmbMarcaFid");
+    edtProximaVisita = NovoWidget<QLineEdit>(this, "edtProximaVisita");
+    edtEmail = NovoWidget<QLineEdit>(this, "edtEmail");
     edtEmail->setMaxLength(50);
-    memObservacoes = cria<QPlainTextEdit>(this, "memObservacoes");
+    memObservacoes = NovoWidget<QPlainTextEdit>(this, "memObservacoes");
     memObservacoes->setMaximumHeight(70);
-    cmbFichaLimpa = cria<QComboBox>(this, "cmbFichaLimpa");
-    cmbClienteEfet = cria<QComboBox>(this, "cmbClienteEfet");
+    cmbFichaLimpa = NovoWidget<QComboBox>(this, "cmbFichaLimpa");
+    cmbClienteEfet = NovoWidget<QComboBox>(this, "cmbClienteEfet");
     for (QComboBox* c : {cmbFichaLimpa, cmbClienteEfet})
         c->addItems({QString(), QStringLiteral("S"), QStringLiteral("N")});
-    btnGravaCliente = cria<QPushButton>(this, "btnGravaCliente");
+    btnGravaCliente = NovoWidget<QPushButton>(this, "btnGravaCliente");
     btnGravaCliente->setText(QStringLiteral("Gravar informações"));
-    lblProjecao = cria<QLabel>(this, "lblProjecao");
+    lblProjecao = NovoWidget<QLabel>(this, "lblProjecao");
     lblProjecao->setWordWrap(true);
     lblProjecao->setVisible(false);
     lblClienteProp = rotulo(this, "lblClienteProp",
@@ -231,7 +224,7 @@ void TFrmNovoApontamento::montaTela()
     lblClienteProp->setWordWrap(true);
     lblClienteProp->setStyleSheet(QStringLiteral("color: #b00000;"));
     lblClienteProp->setVisible(false);
-    lstCamposObrigatorios = cria<QListWidget>(this, "lstCamposObrigatorios");
+    lstCamposObrigatorios = NovoWidget<QListWidget>(this, "lstCamposObrigatorios");
     lstCamposObrigatorios->setFlow(QListView::TopToBottom);
     lstCamposObrigatorios->setWrapping(true);
     lstCamposObrigatorios->setResizeMode(QListView::Adjust);
@@ -304,7 +297,7 @@ void TFrmNovoApontamento::montaTela()
     esquerda->addRow(QStringLiteral("Comentários"), DBMemo1);
     esquerda->addRow(QString(), ckBaixaVisita);
 
-    auto* grpCliente = cria<QGroupBox>(this, "grpCliente");
+    auto* grpCliente = NovoWidget<QGroupBox>(this, "grpCliente");
     grpCliente->setTitle(QStringLiteral("Dados do Cliente"));
     auto* direita = new QFormLayout(grpCliente);
     const auto campoCliente = [&](const char* nome, const QString& texto, QWidget* editor, const char* campo) {
