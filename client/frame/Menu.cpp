@@ -8,6 +8,7 @@
 #include "UsuarioAutenticacao.h"
 #include "VarGlobais.h"
 #include "Query.h"
+#include "TelasPedidoVenda.h"
 #include "dmConsGerais.h"
 #include "uDMConexoes.h"
 
@@ -97,6 +98,7 @@ TFrmMenu::TFrmMenu(QWidget* parent, const QString& arquivoIni)
     connect(tmrMsgPendente, &QTimer::timeout, this, &TFrmMenu::tmrMsgPendenteTimer);
 
     criaAcoes();
+    RegistraTelasPedidoVenda();
     criaMenus();
     criaBarra();
     criaBarraStatus();

@@ -15,6 +15,8 @@
 #include "fCadMotivoVisita.h"
 #include "fCadRegioes.h"
 #include "fCadStatusPedido.h"
+#include "fConsultaEstoque.h"
+#include "fConsultaPedidoVenda.h"
 #include "fCadStatusVisita.h"
 #include "fCadTipoDocumento.h"
 #include "fCadTipoEquipamento.h"
@@ -171,7 +173,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenConsultaDespesas", .Legenda = "Despesas", .Direito = 45, .Menu = "Consultas1",
          .Modo = M::UnicaModal},
         {.Nome = "actEquipEstoque", .Legenda = "Equipamentos em Estoque", .Direito = 75, .Menu = "Consultas1",
-         .Modo = M::Rotina},
+         .Modo = M::Modal, .Fabrica = CriaConsultaEstoque, .Tela = "TfrmConsultaEstoque"},
         {.Nome = "actGrfNegociacoes", .Legenda = "Gerencial Gráfico de Negociações", .Direito = 78, .Menu = "Consultas1",
          .Modo = M::Modal},
         {.Nome = "actOpenConsultaLorimet", .Legenda = "Índice de Satisfação", .Direito = 47, .Menu = "Consultas1",
@@ -179,7 +181,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenResumoClientes", .Legenda = "Resumo do Cliente", .Tecla = "F3", .Direito = 15,
          .Menu = "Consultas1", .ItemLegenda = "Prospecção de Clientes F3", .DonoAplicacao = true},
         {.Nome = "actOpenConsultaPedidoVenda", .Legenda = "Pedido de Venda", .Direito = 57, .Menu = "Consultas1",
-         .DonoAplicacao = true},
+         .DonoAplicacao = true, .Fabrica = CriaForm<TfrmConsultaPedidoVenda>, .Tela = "TfrmConsultaPedidoVenda"},
         {.Nome = "actConsRotas", .Legenda = "Relacionamento Rotas/Clientes", .Direito = 82, .Menu = "Consultas1",
          .Modo = M::Modal},
         {.Nome = "actOpenTempoMedioFin", .Legenda = "Tempo médio de financiamento", .Direito = 58, .Menu = "Consultas1",

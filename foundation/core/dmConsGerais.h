@@ -106,7 +106,8 @@ public:
     corvane::db::Query* qryTotalConsEquip;
     // Units available in a company's stock, by model; CONDICAO on TPE, MAR, MDO, MVE.
     corvane::db::Query* qryEstoque;
-    // Offline stock rows counted per type, brand, model, version and company; CONDICAO likewise.
+    // Free units of the offline stock rows (a company and no order item) counted per type, brand, model,
+    // version and company; CONDICAO likewise.
     corvane::db::Query* qryEstoqueOffLine;
 
     // Data sources the screens bind.

@@ -326,7 +326,9 @@ void TdmConsultasGerais::criaConsultasRelatorios()
                        "COUNT(*) AS QUANTIDADE FROM TABESTESTOQUEOFFLINE O "
                        "INNER JOIN TABMODELOS MDO ON MDO.id = O.IDMODELO ") +
             juncoesModelo(QStringLiteral("O.CODMODVERSAO")) +
-            QStringLiteral("LEFT JOIN EMPRESA E ON E.CODEMP = O.CODEMP WHERE O.CODEMP > 0 &CONDICAO "
+            // free units only: a row tied to an order item marks the unit that item holds
+            QStringLiteral("LEFT JOIN EMPRESA E ON E.CODEMP = O.CODEMP WHERE O.CODEMP > 0 AND IFNULL(O.CODITEMPEDIDO, 0) = 0 "
+                           "&CONDICAO "
                            "GROUP BY TPE.CODTIPOEQUIP, TPE.NOMETIPOEQUIP, MAR.ID, MAR.MARCA, MDO.id, MDO.MODELO, "
                            "MVE.CODMODVERSAO, MVE.VERSAO, O.CODEMP, E.NOME_FANTASIA ORDER BY MDO.MODELO"),
         false);

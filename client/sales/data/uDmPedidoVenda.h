@@ -55,8 +55,10 @@ struct TTelasPedidoVenda {
     std::function<bool(corvane::db::Query& Lista)> SelecionaSC;
     // "Busca de Produtos" over the open list; true with the cursor on the choice.
     std::function<bool(corvane::db::Query& Lista)> SelecionaProduto;
-    // "Acompanhamento de processo de compra resumido" for an order item.
-    std::function<void(int CodPedido, int CodItemPedido)> MostraPosicaoItem;
+    // "Acompanhamento de processo de compra resumido" for an order item, over the module's query.
+    std::function<void(corvane::db::Query& Posicao, int CodPedido, int CodItemPedido)> MostraPosicaoItem;
+    // "Pesquisa de equipamentos": the chosen model, nullopt when none.
+    std::function<std::optional<qint64>()> PesquisaModelo;
 };
 void DefineTelasPedidoVenda(const TTelasPedidoVenda& telas);
 const TTelasPedidoVenda& TelasPedidoVenda();
@@ -206,6 +208,8 @@ public:
     bool ImpProposta = false;
 
 private:
+    // A key of the offline range (none, after its warning, when the range is used up).
+    static std::optional<qint64> NovaChave(const QString& Tabela, const QString& Campo);
     void carregaItens(int CodPedido, bool filtro);
     void pedidoAntesGravar();
     void pedidoAposGravar();

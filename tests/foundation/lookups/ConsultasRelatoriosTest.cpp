@@ -302,7 +302,7 @@ protected:
         exec("INSERT INTO tabestestoqueprodutos (codproduto, CODEMP, disponivel, reservada) VALUES "
              "(1, 10, 1, 0), (2, 20, 1, 0), (3, 10, 0, 1)");
         exec("INSERT INTO TABESTESTOQUEOFFLINE (CODESTOFF, CODITEMPEDIDO, IDMODELO, CODMODVERSAO, CODEMP) VALUES "
-             "(1, 1, 50, 1, 10), (2, 3, 50, 1, 10), (3, 4, 51, 2, 0)");
+             "(1, NULL, 50, 1, 10), (2, 0, 50, 1, 10), (3, 4, 51, 2, 0), (4, 7, 50, 1, 10)");
     }
 };
 
@@ -318,6 +318,7 @@ TEST_F(EstoqueTest, ListaOsProdutosDisponiveisPorModelo)
     EXPECT_EQ(linhas(abre(dm.qryEstoque), {"CODIGO"}), (Linhas{{"1"}}));
 }
 
+// Row 4 is the unit reserved for order item 7: not free, not counted.
 TEST_F(EstoqueTest, ContaOEstoqueOffLinePorModeloEEmpresa)
 {
     auto& dm = criaConsultas();
