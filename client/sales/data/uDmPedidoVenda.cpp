@@ -564,19 +564,20 @@ int TdmPedidoVenda::NovoPedidoNumerado(int CodCli, int CodVendedor, const QStrin
     qryPedido->field(QStringLiteral("CODVENDEDOR")).setValue(CodVendedor);
     qryPedido->field(QStringLiteral("CONDPGTO")).setValue(CondPgto.isEmpty() ? QStringLiteral("V") : CondPgto);
     qryPedido->field(QStringLiteral("OBSPEDIDO")).setValue(Observacao);
-    try {
-        qryPedido->post();
-    } catch (const Abort&) {
+    const auto abandona = [this] {
         if (qryPedido->editing())
             qryPedido->cancel();
         return 0;
+    };
+    try {
+        qryPedido->post();
+    } catch (const Abort&) {
+        return abandona();
     } catch (const DbError& e) {
         // a manual number taken meanwhile by another user
         if (manual > 0 && e.isDuplicateOf(manual)) {
-            if (qryPedido->editing())
-                qryPedido->cancel();
             Aviso(QStringLiteral("Número de pedido já existe"));
-            return 0;
+            return abandona();
         }
         throw;
     }

@@ -210,6 +210,9 @@ public:
 private:
     // A key of the offline range (none, after its warning, when the range is used up).
     static std::optional<qint64> NovaChave(const QString& Tabela, const QString& Campo);
+    // Runs a link operation in a transaction of its own; a failure is rolled back and reported
+    // under the title (an abort silently). True when committed.
+    bool executaVinculo(const QString& Titulo, const std::function<void()>& Corpo);
     void carregaItens(int CodPedido, bool filtro);
     void pedidoAntesGravar();
     void pedidoAposGravar();

@@ -2,6 +2,7 @@
 
 #include "uDmPedidoVenda.h"
 
+#include "Abort.h"
 #include "FuncoesMensagem.h"
 #include "ProcedimentosEstoque.h"
 #include "Query.h"
@@ -17,6 +18,21 @@ namespace {
 const QString CR = QStringLiteral("\r");
 
 } // namespace
+
+bool TdmPedidoVenda::executaVinculo(const QString& Titulo, const std::function<void()>& Corpo)
+{
+    try {
+        corvane::db::Transaction t(m_db);
+        Corpo();
+        t.commit();
+        return true;
+    } catch (const corvane::db::Abort&) {
+        return false;
+    } catch (const std::exception& e) {
+        ErroExcecao(Titulo, e);
+        return false;
+    }
+}
 
 TSituacaoSC TdmPedidoVenda::getStatusItemSC(int PCodItemPedido)
 {
@@ -87,20 +103,17 @@ void TdmPedidoVenda::criarSolicitacaoCompra()
     if (!Confirma(QStringLiteral("Confirma Solicitação de Compras para o item selecionado?")))
         return;
     const int item = qryItem->field(QStringLiteral("CODITEMPEDIDO")).asInt();
-    try {
-        corvane::db::Transaction t(m_db);
+    if (!executaVinculo(QStringLiteral("Geração de Solicitação de Compras"), [&] {
         const std::optional<qint64> sc = NovaChave(QStringLiteral("TABESTSOLICITACAOCOMPRAS"),
                                                QStringLiteral("CODSOLICITACAOCOMPRAS"));
         if (!sc)
-            return;
+            throw corvane::db::Abort();
         const std::optional<qint64> itemSc = NovaChave(QStringLiteral("TABESTITENSSOLICITACAOCOMPRAS"),
                                                    QStringLiteral("CODITENSOLICITACAOCOMPRAS"));
         if (!itemSc)
-            return;
+            throw corvane::db::Abort();
         Procedimentos->CriaSCPeloPv(codPedidoAtual(), codEmpPedido(), item, int(*sc), int(*itemSc));
-        t.commit();
-    } catch (const std::exception& e) {
-        ErroExcecao(QStringLiteral("Geração de Solicitação de Compras"), e);
+    })) {
         return;
     }
     recarregaItem(item);
@@ -133,8 +146,7 @@ void TdmPedidoVenda::vincularSC()
                   QStringLiteral(" ao item de pedido selecionado?")))
         return;
     const int item = qryItem->field(QStringLiteral("CODITEMPEDIDO")).asInt();
-    try {
-        corvane::db::Transaction t(m_db);
+    if (!executaVinculo(QStringLiteral("Remoção de vínculo de ítem de pedido e SC"), [&] {
         ProcedimentosEstoque::Vinculo v;
         v.Operacao = QStringLiteral("VS");
         v.CodUsu = gCodUsuario;
@@ -146,9 +158,7 @@ void TdmPedidoVenda::vincularSC()
         v.CodVendedor = qryPedido->field(QStringLiteral("CODVENDEDOR")).value();
         v.CodCli = qryPedido->field(QStringLiteral("CODCLI")).value();
         Procedimentos->LinkPedidoEstoque(v);
-        t.commit();
-    } catch (const std::exception& e) {
-        ErroExcecao(QStringLiteral("Remoção de vínculo de ítem de pedido e SC"), e);
+    })) {
         return;
     }
     recarregaPedido();
@@ -182,8 +192,7 @@ void TdmPedidoVenda::desvincularSC()
                   QStringLiteral("Desse modo, todos os itens serão desvinculados.") + CR + QStringLiteral("Deseja continuar?")))
         return;
     const bool cancela = Confirma(QStringLiteral("Deseja cancelar também a Solicitação de Compras?"));
-    try {
-        corvane::db::Transaction t(m_db);
+    if (!executaVinculo(QStringLiteral("Remoção de vínculo de todos os itens de pedido e SC"), [&] {
         for (const QVariantList& l : itens) {
             ProcedimentosEstoque::Vinculo v;
             v.Operacao = QStringLiteral("DS");
@@ -195,9 +204,7 @@ void TdmPedidoVenda::desvincularSC()
             if (cancela)
                 Procedimentos->CtrlSolicitacaoCompras(sc, QStringLiteral("CI"), l.value(1), gCodUsuario);
         }
-        t.commit();
-    } catch (const std::exception& e) {
-        ErroExcecao(QStringLiteral("Remoção de vínculo de todos os itens de pedido e SC"), e);
+    })) {
         return;
     }
     recarregaPedido();
@@ -214,8 +221,7 @@ void TdmPedidoVenda::desvincularIndividual()
     const bool cancela = situacao.StatusItem == u"AB" &&
                          Confirma(QStringLiteral("Deseja também cancelar o item da Solicitação de Compras?\rCaso este "
                                                  "seja o único item da Solicitação, a mesma também será cancelada"));
-    try {
-        corvane::db::Transaction t(m_db);
+    if (!executaVinculo(QStringLiteral("Remoção de vínculo de ítem de pedido e SC"), [&] {
         ProcedimentosEstoque::Vinculo v;
         v.Operacao = QStringLiteral("DS");
         v.CodUsu = gCodUsuario;
@@ -225,9 +231,7 @@ void TdmPedidoVenda::desvincularIndividual()
         Procedimentos->LinkPedidoEstoque(v);
         if (cancela)
             Procedimentos->CtrlSolicitacaoCompras(sc, QStringLiteral("CI"), situacao.CodItemSC, gCodUsuario);
-        t.commit();
-    } catch (const std::exception& e) {
-        ErroExcecao(QStringLiteral("Remoção de vínculo de ítem de pedido e SC"), e);
+    })) {
         return;
     }
     recarregaPedido();
@@ -263,12 +267,9 @@ void TdmPedidoVenda::vincularProduto()
     // asked first, so that the location moves with the reservation
     const bool local = Confirma(QStringLiteral("Deseja atualizar também a localização física do produto?"));
     const int item = qryItem->field(QStringLiteral("CODITEMPEDIDO")).asInt();
-    try {
-        corvane::db::Transaction t(m_db);
+    if (!executaVinculo(QStringLiteral("Vínculo de produto à item de pedido de venda"), [&] {
         vinculaProduto(produto, local);
-        t.commit();
-    } catch (const std::exception& e) {
-        ErroExcecao(QStringLiteral("Vínculo de produto à item de pedido de venda"), e);
+    })) {
         recarregaItem(item);
         return;
     }
@@ -285,11 +286,10 @@ void TdmPedidoVenda::desvincularProduto()
         return;
     const int item = qryItem->field(QStringLiteral("CODITEMPEDIDO")).asInt();
     const TSituacaoSC situacao = getStatusItemSC(item);
-    try {
-        corvane::db::Transaction t(m_db);
+    if (!executaVinculo(QStringLiteral("Remoção de vínculo de ítem de pedido e SC"), [&] {
         const std::optional<qint64> off = NovaChave(QStringLiteral("TABESTESTOQUEOFFLINE"), QStringLiteral("CODESTOFF"));
         if (!off)
-            return;
+            throw corvane::db::Abort();
         ProcedimentosEstoque::Vinculo v;
         v.Operacao = QStringLiteral("DP");
         v.CodUsu = gCodUsuario;
@@ -302,9 +302,7 @@ void TdmPedidoVenda::desvincularProduto()
         v.CodEmp = qryPedido->field(QStringLiteral("CODEMP")).value();
         v.CodOffline = *off;
         Procedimentos->LinkPedidoEstoque(v);
-        t.commit();
-    } catch (const std::exception& e) {
-        ErroExcecao(QStringLiteral("Remoção de vínculo de ítem de pedido e SC"), e);
+    })) {
         return;
     }
     recarregaPedido();
