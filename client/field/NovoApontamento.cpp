@@ -113,7 +113,8 @@ TFrmNovoApontamento::TFrmNovoApontamento(QWidget* AOwner, bool Insere, qint64 Co
 
 TFrmNovoApontamento::~TFrmNovoApontamento()
 {
-    delete fDados; // before an agenda module of the form's own
+    fDados->Cancela(); // the agenda module's rows are shared
+    delete fDados;     // before an agenda module of the form's own
 }
 
 void TFrmNovoApontamento::montaTela()

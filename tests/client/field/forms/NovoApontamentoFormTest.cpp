@@ -2,6 +2,7 @@
 
 #include "NovoApontamento.h"
 
+#include "BuscaPadraoSQL.h"
 #include "EditoresPadrao.h"
 #include "Query.h"
 #include "client/field/data/CampoFixture.h"
@@ -15,7 +16,9 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QApplication>
 #include <QTest>
+#include <QTimer>
 #include <QTimeEdit>
 
 #include <gtest/gtest.h>
@@ -135,6 +138,27 @@ TEST_F(NovoApontamentoFormTest, RecusaMostraAMensagemEMantemAJanela)
               QStringList({"Deseja abandonar sem salvar?", "Deseja abandonar sem salvar?"}));
     EXPECT_FALSE(agenda->qrHistorico->editing());
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABHISTORICO").toInt(), 0);
+}
+
+TEST_F(NovoApontamentoFormTest, PesquisaDeClienteEscolheOCliente)
+{
+    novo();
+    QString titulo;
+    QTimer::singleShot(0, [&] {
+        auto* busca = qobject_cast<TFrmBuscaPadraoSQL*>(QApplication::activeModalWidget());
+        ASSERT_NE(busca, nullptr);
+        titulo = busca->windowTitle();
+        auto* texto = busca->findChild<QLineEdit*>("edPesquisa");
+        QTest::keyClicks(texto, QStringLiteral("beta"));
+        QTest::keyClick(texto, Qt::Key_Return);
+        QTest::mouseClick(busca->findChild<QPushButton*>("btnSelecionar"), Qt::LeftButton);
+    });
+    QTest::mouseClick(form->btPesquisa, Qt::LeftButton);
+    EXPECT_EQ(titulo, "Localizar");
+    EXPECT_EQ(form->cmbCliente->valor().toInt(), 101);
+    // the customer's own seller, as when it is chosen in the list
+    EXPECT_EQ(form->cmbVendedor->valor().toInt(), 2);
+    EXPECT_TRUE(form->lblClienteProp->isVisibleTo(form.get()));
 }
 
 struct Edicao {
