@@ -1,10 +1,13 @@
 #include "BloqueioClienteEfetivo.h"
 
+#include "Abort.h"
+#include "Dataset.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesQuery.h"
 #include "Query.h"
 
 #include <QHash>
+#include <memory>
 
 QHash<QString, QString> CamposBloqueadosClienteEfetivo(const QSqlDatabase& db)
 {
@@ -48,4 +51,29 @@ void ExigeClienteEfetivoLiberado(const QSqlDatabase& db, qint64 CodCli, const QS
     const QString aviso = BloqueioClienteEfetivo(db, CodCli, CamposAlterados);
     if (!aviso.isEmpty())
         throw RIZAVADOVuveduduz(aviso);
+}
+
+void ProtegeClienteEfetivo(corvane::db::Dataset& Cliente, const QSqlDatabase& db)
+{
+    using corvane::db::Dataset;
+    using corvane::db::Field;
+    auto aoEditar = std::make_shared<QHash<QString, QVariant>>(); // the values when the edit began
+    Cliente.afterEdit += [aoEditar](Dataset& d) {
+        aoEditar->clear();
+        for (const Field* f : d.fields())
+            aoEditar->insert(f->name().toUpper(), f->value());
+    };
+    Cliente.beforePost += [aoEditar, db](Dataset& d) {
+        if (d.state() != corvane::db::DatasetState::Edit)
+            return;
+        QStringList alterados;
+        for (const Field* f : d.fields())
+            if (f->inUpdate() && Field::normalized(f->value()) != Field::normalized(aoEditar->value(f->name().toUpper())))
+                alterados << f->name();
+        const QString aviso = BloqueioClienteEfetivo(db, d.field(QStringLiteral("CODCLI")).asLongLong(), alterados);
+        if (!aviso.isEmpty()) {
+            Aviso(aviso);
+            throw corvane::db::Abort();
+        }
+    };
 }

@@ -412,27 +412,10 @@ void TdmPrincipal::regrasCliente()
         if (!padrao.isNull())
             QrCliente->field(QStringLiteral("idStatus")).setValue(padrao);
     };
-    QrCliente->afterEdit += [this](Dataset&) {
-        fValoresAoEditar.clear();
-        for (const Field* f : QrCliente->fields())
-            fValoresAoEditar.insert(f->name().toUpper(), f->value());
-    };
+    // Every save: the effective customer's locks first, then the screen's checks and the date of the
+    // change; a new record's key is drawn at the post.
+    ProtegeClienteEfetivo(*QrCliente, fConexao);
     QrCliente->beforePost += [this](Dataset&) {
-        // Every save: the effective customer's locks first, then the screen's checks and the date
-        // of the change; a new record's key is drawn at the post.
-        if (QrCliente->state() == DatasetState::Edit) {
-            QStringList alterados;
-            for (const Field* f : QrCliente->fields())
-                if (f->inUpdate() &&
-                    Field::normalized(f->value()) != Field::normalized(fValoresAoEditar.value(f->name().toUpper())))
-                    alterados << f->name();
-            const QString aviso =
-                BloqueioClienteEfetivo(fConexao, QrCliente->field(QStringLiteral("CODCLI")).asLongLong(), alterados);
-            if (!aviso.isEmpty()) {
-                Aviso(aviso);
-                throw corvane::db::Abort();
-            }
-        }
         if (fTela) {
             if (QrCliente->field(QStringLiteral("ATIVO")).asString() == u"N")
                 validaClienteInativo();

@@ -171,7 +171,6 @@ private:
     QSqlDatabase fConexao;
     QSqlDatabase fConexao2;
     TTelaCadastroClientes* fTela = nullptr;
-    QHash<QString, QVariant> fValoresAoEditar; // QrCliente's values when its edit began
 };
 
 extern TdmPrincipal* dmPrincipal;

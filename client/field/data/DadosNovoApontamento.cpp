@@ -96,27 +96,13 @@ TDadosNovoApontamento::TDadosNovoApontamento(TdmAgenda* agenda, QObject* parent)
     qryCliente->declareField(QStringLiteral("CLIENTEEFET")).setDisplayLabel(QStringLiteral("Já é cliente"));
     qryCliente->beforeInsert += [](Dataset&) { throw corvane::db::Abort(); };
     qryCliente->beforeDelete += [](Dataset&) { throw corvane::db::Abort(); };
-    qryCliente->afterEdit += [this](Dataset&) {
-        fClienteAoEditar.clear();
-        for (const Field* f : qryCliente->fields())
-            fClienteAoEditar.insert(f->name(), f->value());
-    };
-    // The effective customer's locks, as for every writer of the customer.
     qryCliente->beforePost += [this](Dataset&) {
         Field& email = qryCliente->field(QStringLiteral("EMAILCOBCLI"));
         if (!email.isNull())
             email.setValue(email.asString().trimmed().toLower());
-        QStringList alterados;
-        for (const Field* f : qryCliente->fields())
-            if (f->inUpdate() && Field::normalized(f->value()) != Field::normalized(fClienteAoEditar.value(f->name())))
-                alterados << f->name();
-        const QString aviso =
-            BloqueioClienteEfetivo(conexao(), qryCliente->field(QStringLiteral("CODCLI")).asLongLong(), alterados);
-        if (!aviso.isEmpty()) {
-            Aviso(aviso);
-            throw corvane::db::Abort();
-        }
     };
+    // the effective customer's locks, as for every writer of the customer
+    ProtegeClienteEfetivo(*qryCliente, db);
 
     // Required while this form edits the visit; other writers of the table keep their own rules.
     for (const auto& [campo, legenda] : kRequeridos) {

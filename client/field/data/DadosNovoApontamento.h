@@ -101,6 +101,5 @@ private:
 
     QPointer<TdmAgenda> fAgenda;
     bool fInserindo = true;
-    QHash<QString, QVariant> fClienteAoEditar;
     QHash<QString, bool> fRequeridosAntes;
 };
