@@ -5,6 +5,7 @@
 #include "FuncoesMensagem.h"
 #include "FuncoesOrv.h"
 #include "FuncoesQuery.h"
+#include "NovoApontamento.h"
 #include "PlanejadorDia.h"
 #include "Query.h"
 #include "dmConsGerais.h"
@@ -137,7 +138,6 @@ TfrmAgenda::TfrmAgenda(QWidget* AOwner)
     connect(btnAlterarApontamento, &QPushButton::clicked, this, &TfrmAgenda::btnAlterarApontamentoClick);
     // the visit result and visit forms are not in this program yet
     desativa(btnBaixarApontamento, naoDisponivel("Baixa de apontamento"));
-    desativa(btnAlterarApontamento, naoDisponivel("Alteração de apontamento"));
     colunas->addWidget(pnDadosApontamento);
 
     Pagina = new QStackedWidget(direita);
@@ -230,9 +230,8 @@ void TfrmAgenda::criaNavegacao()
     pmiRotaApont->setObjectName(QStringLiteral("pmiRotaApont"));
     ppmNovoApont->setToolTipsVisible(true);
     SpeedButton1->setMenu(ppmNovoApont);
-    desativa(pmiIndApont, naoDisponivel("Novo apontamento"));
+    connect(pmiIndApont, &QAction::triggered, this, &TfrmAgenda::pmiIndApontClick);
     desativa(pmiRotaApont, naoDisponivel("Apontamento por rotas"));
-    desativa(SpeedButton1, naoDisponivel("Novo apontamento"));
     btnMapa = new QToolButton(pnCalendario);
     btnMapa->setObjectName(QStringLiteral("btnMapa"));
     btnMapa->setText(QStringLiteral("Mapa"));
@@ -299,7 +298,6 @@ void TfrmAgenda::criaPlanejador()
     } catch (const std::exception& e) {
         MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
     }
-    DBPlanner1->setDicaCelulaLivre(naoDisponivel("Novo apontamento"));
 }
 
 void TfrmAgenda::showEvent(QShowEvent* event)
@@ -510,9 +508,18 @@ void TfrmAgenda::DBPlanner1Navegou(bool frente)
     CalendarioDaySelect();
 }
 
-void TfrmAgenda::DBPlanner1PlannerDblClick(const QDateTime&)
+void TfrmAgenda::DBPlanner1PlannerDblClick(const QDateTime& inicio)
 {
-    // the new-visit form is not in this program yet
+    if (AbreNovoApontamento(this, inicio.date(), VariantParaInteiro(cmbCliente->valor()), inicio.time(),
+                            VariantParaInteiro(cmbVendedor->valor())))
+        CalendarioDaySelect();
+}
+
+void TfrmAgenda::pmiIndApontClick()
+{
+    if (AbreNovoApontamento(this, Calendario->primeiroDiaSelecionado(), VariantParaInteiro(cmbCliente->valor()),
+                            QTime(), VariantParaInteiro(cmbVendedor->valor())))
+        CalendarioDaySelect();
 }
 
 void TfrmAgenda::DBPlanner1ItemDblClick(int indice)
@@ -583,8 +590,9 @@ void TfrmAgenda::btnBaixarApontamentoClick()
 
 void TfrmAgenda::btnAlterarApontamentoClick()
 {
-    if (pendenteSelecionada(QStringLiteral("Apontamento não pode ser alterado")))
-        Aviso(naoDisponivel("Alteração de apontamento"));
+    if (const TVisitaAgenda* v = pendenteSelecionada(QStringLiteral("Apontamento não pode ser alterado")))
+        if (AbreAlteracaoApontamento(this, v->CodHist))
+            CalendarioDaySelect();
 }
 
 void TfrmAgenda::mniAcessarCadastroClienteClick()

@@ -100,6 +100,7 @@ public:
     void PopupApontamentoItemPopup(int indice);
     void btnBaixarApontamentoClick();
     void btnAlterarApontamentoClick();
+    void pmiIndApontClick();
     void mniAcessarCadastroClienteClick();
     void mniCancelarApontamentoClick();
     void mniEstornarCancelamentoClick();

@@ -5,13 +5,19 @@
 #include "Agenda.h"
 #include "CalendarioDias.h"
 #include "EditoresPadrao.h"
+#include "NovoApontamento.h"
 #include "PlanejadorDia.h"
 #include "Query.h"
 #include "dmConsGerais.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimeEdit>
+#include <QTimer>
 
 namespace {
 
@@ -192,6 +198,59 @@ TEST_F(AgendaTelaTest, SemORecursoNaoHaCancelamentoNemEstorno)
     tela->setAcaoApontamento(aapEstornarBaixa, 2);
     EXPECT_EQ(flags(2), "0|1");
     EXPECT_EQ(textos(TipoMensagem::Aviso), QStringList{TdmAgenda::MensagemSemDireitoEstorno()});
+}
+
+// Fills the visit form the agenda opens next and confirms it; a form the confirmation leaves open
+// is abandoned.
+void confirmaVisita(std::function<void(TFrmNovoApontamento&)> preenche, corvane::test::ScriptedMessages& mensagens)
+{
+    QTimer::singleShot(0, [preenche, &mensagens] {
+        auto* f = qobject_cast<TFrmNovoApontamento*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        preenche(*f);
+        QTest::mouseClick(f->AdvSmoothButton1, Qt::LeftButton);
+        if (f->isVisible()) {
+            ADD_FAILURE() << "the visit was not saved";
+            mensagens.answer(true);
+            f->reject();
+        }
+    });
+}
+
+TEST_F(AgendaTelaTest, DuploCliqueNumaCelulaLivreAgendaNaqueleHorario)
+{
+    const QRect celula = tela->DBPlanner1->retanguloCelula(segunda, 22); // 11:00 in steps of 30 minutes
+    ASSERT_FALSE(celula.isEmpty());
+    QString horario;
+    confirmaVisita([&](TFrmNovoApontamento& f) {
+        horario = f.edHoraIni->time().toString("HH:mm") + "-" + f.edHoraFim->time().toString("HH:mm");
+        f.cmbCliente->setCurrentIndex(f.cmbCliente->findData(101));
+        f.cmbTipoContato->setCurrentIndex(f.cmbTipoContato->findData(1));
+        f.cmbMotivoVisita->setCurrentIndex(f.cmbMotivoVisita->findData(1));
+        QTest::keyClicks(f.DBMemo1, QStringLiteral("levar proposta"));
+    }, mensagens);
+    QTest::mouseDClick(tela->DBPlanner1->viewport(), Qt::LeftButton, {}, celula.center());
+    EXPECT_EQ(horario, "11:00-12:00");
+    const qint64 nova = scalar("SELECT CODHIST FROM TABHISTORICO WHERE HISTORICO = 'levar proposta' "
+                               "AND DATA = '2024-06-10' AND CODVENDEDOR = 2").toLongLong();
+    EXPECT_GT(nova, 0);
+    EXPECT_TRUE(visitas().contains(nova)); // the agenda shows it at once
+}
+
+TEST_F(AgendaTelaTest, AlterarApontamentoAbreAVisitaSelecionada)
+{
+    QTest::mouseClick(tela->DBPlanner1->viewport(), Qt::LeftButton, {},
+                      tela->DBPlanner1->retanguloItem(item(1)).center());
+    confirmaVisita([](TFrmNovoApontamento& f) {
+        EXPECT_EQ(f.cmbCliente->valor().toInt(), 100);
+        f.DBMemo1->setPlainText(QStringLiteral("remarcada"));
+        f.edHoraIni->setTime(QTime(15, 0));
+        f.edHoraFim->setTime(QTime(16, 0));
+    }, mensagens);
+    QTest::mouseClick(tela->btnAlterarApontamento, Qt::LeftButton);
+    EXPECT_EQ(scalar("SELECT CONCAT(HORA_INI, '/', HISTORICO) FROM TABHISTORICO WHERE CODHIST = 1").toString(),
+              "15:00:00/remarcada");
+    EXPECT_EQ(tela->DBPlanner1->item(item(1))->Legenda, "15:00 - 16:00 Vendedor: Alice");
 }
 
 } // namespace
