@@ -7,6 +7,11 @@
 #include "Usuario.h"
 #include "fCadAcessorios.h"
 #include "fCadBancos.h"
+#include "fCadEmpresa.h"
+#include "fCadGrupoEmpresa.h"
+#include "fCadRevenda.h"
+#include "fLancaProjecao.h"
+#include "Propiedade.h"
 #include "fCadGrupoUsuario.h"
 #include "fCadCidade.h"
 #include "fCadIndCategoria.h"
@@ -97,9 +102,10 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Fabrica = CriaForm<TfrmCadVeiculos>, .Tela = "TfrmCadVeiculos"},
         // Cadastros / Operacional
         {.Nome = "actOpenDepartamentos", .Legenda = "Departamentos", .Direito = 38, .Menu = "Cadastros1/Operacional1"},
-        {.Nome = "actOpenEmpresa", .Legenda = "Empresa", .Direito = 17, .Menu = "Cadastros1/Operacional1"},
+        {.Nome = "actOpenEmpresa", .Legenda = "Empresa", .Direito = 17, .Menu = "Cadastros1/Operacional1",
+         .Fabrica = CriaForm<TfrmCadEmpresa>, .Tela = "TfrmCadEmpresa"},
         {.Nome = "actCadGrpEmpresa", .Legenda = "Grupos de Empresas", .Direito = 86, .Menu = "Cadastros1/Operacional1",
-         .Modo = M::Modal},
+         .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadGrupoEmpresa>, .Tela = "TfrmCadGrupoEmpresa"},
         {.Nome = "actOpenGrupoUsuario", .Legenda = "Grupos de Usuários", .Direito = 59,
          .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadGruposUsuarios>,
          .Tela = "TfrmCadGruposUsuarios"},
@@ -112,7 +118,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadMotivoVisita>, .AposModal = atualizaMotivosVisita, .Tela = "TfrmCadMotivoVisita"},
         {.Nome = "actOpenRegioes", .Legenda = "Regiões", .Direito = 36, .Menu = "Cadastros1/Operacional1",
          .Fabrica = CriaForm<TfrmCadRegioes>, .Tela = "TfrmCadRegioes"},
-        {.Nome = "actOpenRevendas", .Legenda = "Revendas", .Direito = 61, .Menu = "Cadastros1/Operacional1"},
+        {.Nome = "actOpenRevendas", .Legenda = "Revendas", .Direito = 61, .Menu = "Cadastros1/Operacional1",
+         .Fabrica = CriaForm<TfrmCadRevenda>, .Tela = "TfrmCadRevenda"},
         {.Nome = "actCadRotas", .Legenda = "Rotas", .Direito = 81, .Menu = "Cadastros1/Operacional1", .Modo = M::Modal},
         {.Nome = "actStatusPedido", .Legenda = "Status de Pedido/Protocolo", .Direito = 62,
          .Menu = "Cadastros1/Operacional1", .Fabrica = CriaForm<TfrmCadStatusPedido>, .Tela = "TfrmCadStatusPedido"},
@@ -165,8 +172,9 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .Menu = "Lancamentos1", .DonoAplicacao = true},
         {.Nome = "actOpenControleProtocolos", .Legenda = "Protocolos", .Tecla = "F11", .Direito = 54,
          .Menu = "Lancamentos1", .Modo = M::Rotina},
+        // for no particular customer
         {.Nome = "actProjCres", .Legenda = "Projeção de Crescimento por Cliente", .Direito = 68, .Menu = "Lancamentos1",
-         .Modo = M::Rotina},
+         .Modo = M::Modal, .Fabrica = CriaForm<TfrmLancaProjecao>, .Tela = "TfrmLancaProjecao"},
         // Consultas
         {.Nome = "actCredVendedor", .Legenda = "Crédito de Vendedores", .Direito = 76, .Menu = "Consultas1",
          .Modo = M::Modal},
@@ -218,7 +226,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actSobre", .Legenda = "Sobre o Corvane", .Direito = 74, .Menu = "Sobre1", .Modo = M::Modal,
          .Fabrica = CriaForm<TFrmSobre>, .Tela = "TFrmSobre"},
         // without a menu item
-        {.Nome = "actOpenPropriedades", .Legenda = "Propriedades", .Direito = 14},
+        {.Nome = "actOpenPropriedades", .Legenda = "Propriedades", .Direito = 14, .Fabrica = CriaForm<TFrmProp>,
+         .Tela = "TFrmProp"},
         {.Nome = "actMetaVenda", .Legenda = "Meta de vendas por vendedor", .Direito = 50,
          .Fabrica = CriaForm<TfrmCadMetaAtividadeVendedor>, .Tela = "TfrmCadMetaAtividadeVendedor"},
         {.Nome = "actTrocarUsuario", .Legenda = "Trocar Usuário", .Tecla = "F9", .Direito = 33, .Modo = M::Rotina,
