@@ -56,6 +56,9 @@ TfrmCadEmpresa::TfrmCadEmpresa(QWidget* AOwner) : TfrmCadastroMestreDetalheAbas(
         "SELECT A.CODEMPBAN, A.CODEMP, A.CODBANCO, B.`código`, B.NOME, A.AGENCIA, A.CC FROM TABEMPRESABANCOS A "
         "LEFT JOIN TABBANCOS B ON B.id = A.CODBANCO WHERE A.CODEMP = :MSC_CODEMP ORDER BY A.CODEMPBAN"));
 
+    qryEmpresaBancos->setUpdateTable(QStringLiteral("TABEMPRESABANCOS"));
+    qryEmpresaBancos->setKeyFields(QStringLiteral("CODEMPBAN"));
+
     setDataSetPrincipal(qryEmpresa);
     setTabelaPrincipal(QStringLiteral("EMPRESA"));
     setCampoChave(QStringLiteral("CODEMP"));

@@ -39,6 +39,9 @@ TfrmCadRevenda::TfrmCadRevenda(QWidget* AOwner) : TfrmCadastroMestreDetalheAbas(
         "SELECT A.CODREVBAN, A.CODREVENDA, A.CODBANCO, B.`código`, B.NOME, A.AGENCIA, A.CC FROM TABREVENDABANCOS A "
         "LEFT JOIN TABBANCOS B ON B.id = A.CODBANCO WHERE A.CODREVENDA = :MSC_CODREVENDA ORDER BY A.CODREVBAN"));
 
+    qryRevendaBancos->setUpdateTable(QStringLiteral("TABREVENDABANCOS"));
+    qryRevendaBancos->setKeyFields(QStringLiteral("CODREVBAN"));
+
     setDataSetPrincipal(qryRevenda);
     setTabelaPrincipal(QStringLiteral("TABREVENDA"));
     setCampoChave(QStringLiteral("CODREVENDA"));

@@ -90,8 +90,12 @@ TEST_P(DireitosTest, ActionsAndTopMenusFollowTheRightCodes)
 
     TFrmMenu menu;
 
-    const QSet<QString> esperadas = caso.acoes == QStringList{"*"} ? acoesComJanela()
-                                                                   : QSet<QString>(caso.acoes.begin(), caso.acoes.end());
+    QSet<QString> esperadas = caso.acoes == QStringList{"*"} ? acoesComJanela()
+                                                             : QSet<QString>(caso.acoes.begin(), caso.acoes.end());
+    // the company's segment hides some whatever the rights (SegmentoTest)
+    for (QAction* a : menu.ActionList())
+        if (!a->isVisible())
+            esperadas.remove(a->objectName());
     EXPECT_EQ(nomes(acoesHabilitadas(menu)), nomes(esperadas));
     QSet<QString> menus(caso.menus.begin(), caso.menus.end());
     if (caso.menus == QStringList{"*"})

@@ -6,6 +6,7 @@
 #include "DbError.h"
 #include "EditoresPadrao.h"
 #include "FuncoesMensagem.h"
+#include "GradeEditores.h"
 #include "LocaProp.h"
 #include "Propiedade.h"
 #include "Query.h"
@@ -163,6 +164,32 @@ TEST_P(FirmaTest, UsedFirmIsNotDeleted)
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 5").arg(c.tabela, c.chave)).toInt(), 1);
 }
 
+TEST_P(FirmaTest, ABankAccountTakesTheChosenBanksNumber)
+{
+    const CasoFirma& c = GetParam();
+    exec(QStringLiteral("INSERT INTO %1 (%2, NOME, NOME_FANTASIA, INSCRICAO_ESTADUAL, CODCIDADE, EMAIL) VALUES "
+                        "(5, 'CONTAS', 'CONTAS', 'ISENTO', 1, 'c@x.br')")
+             .arg(c.tabela, c.chave));
+    std::unique_ptr<TfrmCadastroMestreDetalheAbas> f(c.cria());
+    f->show();
+    ASSERT_TRUE(f->DataSetPrincipal()->locate(c.chave, QVariant(5)));
+    f->abas->pgcCadastro->setCurrentWidget(f->abas->tbsCadastro);
+    Query* contas = f->DataSetDetalhe();
+    clica(f.get(), "navDetalhe", TDBNavegador::nbInsert);
+    contas->field("CODBANCO").setValue(2);
+    EditoresDe(f->grdDetalhe)->coluna("CODBANCO").AoAlterar();
+    EXPECT_EQ(contas->field("código").asString(), "104");
+    contas->field("AGENCIA").setValue("0002");
+    contas->field("CC").setValue("55");
+    clica(f.get(), "navDetalhe", TDBNavegador::nbPost);
+    EXPECT_TRUE(textos().isEmpty()) << textos().join("|").toStdString();
+    const QString filho = QString::fromLatin1(c.tabela) == "EMPRESA" ? "TABEMPRESABANCOS" : "TABREVENDABANCOS";
+    EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(CODBANCO, '/', AGENCIA, '/', CC) FROM %1 WHERE %2 = 5")
+                         .arg(filho, c.chave))
+                  .toString(),
+              "2/0002/55");
+}
+
 INSTANTIATE_TEST_SUITE_P(Firmas, FirmaTest, ::testing::ValuesIn(kFirmas),
                          [](const auto& info) { return std::string(info.param.nome); });
 
@@ -203,7 +230,7 @@ TEST_P(LogoTest, LogoIsStoredAsABitmapWhateverTheFileIsNamed)
     } else {
         QFile f(arquivo);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg", 24));
+        f.write(QByteArray("\xFF\xD8\xFF\xE0 not really a jpeg"));
     }
     {
         QFile f(arquivo);
