@@ -1,5 +1,6 @@
 #include "LocaProp.h"
 
+#include "NovoWidget.h"
 #include "AcaoDataset.h"
 #include "CondicaoPesquisa.h"
 #include "DatasetModel.h"
@@ -48,13 +49,11 @@ TFrmLocaProp::TFrmLocaProp(TFrmProp* Prop, QWidget* AOwner) : QDialog(AOwner), f
     layTipo->addWidget(rbCodigo);
     layTipo->addWidget(rbPropriedade);
     rbCodigo->setChecked(true);
-    EditLoca = new QLineEdit(this);
-    EditLoca->setObjectName(QStringLiteral("EditLoca"));
+    EditLoca = NovoWidget<QLineEdit>(this, "EditLoca");
     EditLoca->setStyleSheet(QStringLiteral("QLineEdit { background: white; color: navy; } "
                                            "QLineEdit:focus { background: navy; color: white; }"));
     EditLoca->installEventFilter(this);
-    grdLocaliza = new QTableView(this);
-    grdLocaliza->setObjectName(QStringLiteral("grdLocaliza"));
+    grdLocaliza = NovoWidget<QTableView>(this, "grdLocaliza");
     DatasetModel* modelo = PreparaGrade(grdLocaliza, qryLocaliza, false);
     modelo->setColumns({QStringLiteral("CODPROP"), QStringLiteral("NOMEPROP"), QStringLiteral("NomeCli")});
     grdLocaliza->installEventFilter(this);

@@ -1,5 +1,6 @@
 #include "Propiedade.h"
 
+#include "NovoWidget.h"
 #include "AcaoDataset.h"
 #include "Abort.h"
 #include "DBNavegador.h"
@@ -127,8 +128,7 @@ TFrmProp::TFrmProp(QWidget* AOwner) : QDialog(AOwner)
         b->setAutoDefault(false);
         botoes->addWidget(b);
     }
-    Retorno = new QLineEdit(this);
-    Retorno->setObjectName(QStringLiteral("Retorno"));
+    Retorno = NovoWidget<QLineEdit>(this, "Retorno");
     Retorno->setVisible(false);
     lay->addLayout(form);
     lay->addWidget(navPropriedade);

@@ -1,5 +1,6 @@
 #include "fLancaProjecao.h"
 
+#include "NovoWidget.h"
 #include "AcaoDataset.h"
 #include "DatasetModel.h"
 #include "EditoresPadrao.h"
@@ -45,33 +46,26 @@ TfrmLancaProjecao::TfrmLancaProjecao(QWidget* AOwner) : QDialog(AOwner)
     dmProjecao = new TdmProjecao(this);
 
     auto* lay = new QVBoxLayout(this);
-    pgcProjecao = new QTabWidget(this);
-    pgcProjecao->setObjectName(QStringLiteral("pgcProjecao"));
+    pgcProjecao = NovoWidget<QTabWidget>(this, "pgcProjecao");
     lay->addWidget(pgcProjecao);
 
     tbsLancamento = new QWidget;
     tbsLancamento->setObjectName(QStringLiteral("tbsLancamento"));
     auto* form = new QFormLayout;
-    cmbClienteProj = new TLookupCombo(tbsLancamento);
-    cmbClienteProj->setObjectName(QStringLiteral("cmbClienteProj"));
+    cmbClienteProj = NovoWidget<TLookupCombo>(tbsLancamento, "cmbClienteProj");
     if (dmConsultasGerais)
         cmbClienteProj->setLista(dmConsultasGerais->qCliente, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
-    cmbStatusProj = new QComboBox(tbsLancamento);
-    cmbStatusProj->setObjectName(QStringLiteral("cmbStatusProj"));
+    cmbStatusProj = NovoWidget<QComboBox>(tbsLancamento, "cmbStatusProj");
     cmbStatusProj->addItems({QString::fromUtf8(kPositiva), QString::fromUtf8(kNegativa)});
-    edtPorcento = new QLineEdit(tbsLancamento);
-    edtPorcento->setObjectName(QStringLiteral("edtPorcento"));
+    edtPorcento = NovoWidget<QLineEdit>(tbsLancamento, "edtPorcento");
     // digits and the regional decimal separator, once
     const QString sep = QRegularExpression::escape(regional().decimalPoint());
     edtPorcento->setValidator(new QRegularExpressionValidator(
         QRegularExpression(QStringLiteral("\\d*(%1\\d{0,2})?").arg(sep)), edtPorcento));
-    cmbAno = new QComboBox(tbsLancamento);
-    cmbAno->setObjectName(QStringLiteral("cmbAno"));
-    cmbMotCres = new TLookupCombo(tbsLancamento);
-    cmbMotCres->setObjectName(QStringLiteral("cmbMotCres"));
+    cmbAno = NovoWidget<QComboBox>(tbsLancamento, "cmbAno");
+    cmbMotCres = NovoWidget<TLookupCombo>(tbsLancamento, "cmbMotCres");
     cmbMotCres->setLista(dmProjecao->qryMotCrescimento, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
-    txtDataProj = new QLineEdit(tbsLancamento);
-    txtDataProj->setObjectName(QStringLiteral("txtDataProj"));
+    txtDataProj = NovoWidget<QLineEdit>(tbsLancamento, "txtDataProj");
     txtDataProj->setReadOnly(true);
     form->addRow(QStringLiteral("Cliente"), cmbClienteProj);
     form->addRow(QStringLiteral("Projeção"), cmbStatusProj);
@@ -103,12 +97,9 @@ TfrmLancaProjecao::TfrmLancaProjecao(QWidget* AOwner) : QDialog(AOwner)
     tbsPesquisa->setObjectName(QStringLiteral("tbsPesquisa"));
     auto* layPesq = new QVBoxLayout(tbsPesquisa);
     auto* filtro = new QHBoxLayout;
-    cmbPesqProj = new QComboBox(tbsPesquisa);
-    cmbPesqProj->setObjectName(QStringLiteral("cmbPesqProj"));
-    dtpDtProjIni = new QDateEdit(tbsPesquisa);
-    dtpDtProjIni->setObjectName(QStringLiteral("dtpDtProjIni"));
-    dtpDtProjFin = new QDateEdit(tbsPesquisa);
-    dtpDtProjFin->setObjectName(QStringLiteral("dtpDtProjFin"));
+    cmbPesqProj = NovoWidget<QComboBox>(tbsPesquisa, "cmbPesqProj");
+    dtpDtProjIni = NovoWidget<QDateEdit>(tbsPesquisa, "dtpDtProjIni");
+    dtpDtProjFin = NovoWidget<QDateEdit>(tbsPesquisa, "dtpDtProjFin");
     for (QDateEdit* d : {dtpDtProjIni, dtpDtProjFin}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
@@ -124,8 +115,7 @@ TfrmLancaProjecao::TfrmLancaProjecao(QWidget* AOwner) : QDialog(AOwner)
     filtro->addWidget(new QLabel(QStringLiteral(" e "), tbsPesquisa));
     filtro->addWidget(dtpDtProjFin);
     filtro->addWidget(btnBuscar);
-    grdPesquisa = new QTableView(tbsPesquisa);
-    grdPesquisa->setObjectName(QStringLiteral("grdPesquisa"));
+    grdPesquisa = NovoWidget<QTableView>(tbsPesquisa, "grdPesquisa");
     DatasetModel* modelo = PreparaGrade(grdPesquisa, dmProjecao->qryPesquisa, false);
     const struct {
         const char* campo;

@@ -1,5 +1,6 @@
 #include "fCadEmpresa.h"
 
+#include "NovoWidget.h"
 #include "ConversaoImagem.h"
 #include "EditoresPadrao.h"
 #include "FuncoesMensagem.h"
@@ -126,8 +127,7 @@ TfrmCadEmpresa::TfrmCadEmpresa(QWidget* AOwner) : TfrmCadastroMestreDetalheAbas(
     auto* grupo = new QGroupBox(QStringLiteral("Logotipo"), abas->pnlCampos);
     grupo->setObjectName(QStringLiteral("grpLogotipo"));
     auto* layLogo = new QVBoxLayout(grupo);
-    imgLogotipo = new QLabel(grupo);
-    imgLogotipo->setObjectName(QStringLiteral("imgLogotipo"));
+    imgLogotipo = NovoWidget<QLabel>(grupo, "imgLogotipo");
     imgLogotipo->setMinimumSize(120, 80);
     imgLogotipo->setAlignment(Qt::AlignCenter);
     imgLogotipo->setFrameShape(QFrame::Box);

@@ -1,5 +1,6 @@
 #include "fCadRevenda.h"
 
+#include "NovoWidget.h"
 #include "FuncoesMensagem.h"
 #include "dmRevenda.h"
 #include "fCadEmpresa.h"
@@ -68,8 +69,7 @@ TfrmCadRevenda::TfrmCadRevenda(QWidget* AOwner) : TfrmCadastroMestreDetalheAbas(
     btnImportarEmpresa->setObjectName(QStringLiteral("btnImportarEmpresa"));
     btnImportarEmpresa->setAutoDefault(false);
     static_cast<QVBoxLayout*>(abas->tbsCadastro->layout())->insertWidget(0, btnImportarEmpresa, 0, Qt::AlignLeft);
-    pmImportar = new QMenu(this);
-    pmImportar->setObjectName(QStringLiteral("pmImportar"));
+    pmImportar = NovoWidget<QMenu>(this, "pmImportar");
     QAction* novo = pmImportar->addAction(QStringLiteral("Criar nova revenda à partir da importação"));
     novo->setObjectName(QStringLiteral("Criarnovarevendapartirdaimportao1"));
     QAction* substitui = pmImportar->addAction(QStringLiteral("Substituir dados da revenda selecionada"));
