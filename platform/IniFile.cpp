@@ -48,15 +48,27 @@ void IniFile::reload()
 void IniFile::setText(const QString& text)
 {
     m_lines.clear();
-    QString all = text;
-    all.replace("\r\n", "\n");
-    all.replace('\r', '\n');
-    QStringList rows = all.split('\n');
-    if (!rows.isEmpty() && rows.back().isEmpty())
-        rows.removeLast();
-    for (const QString& row : rows) {
+    m_eol = QStringLiteral("\n");
+    bool primeiroFim = true;
+    // each line keeps its own ending, so that a save leaves untouched lines byte for byte
+    for (qsizetype inicio = 0; inicio < text.size();) {
+        qsizetype fim = inicio;
+        while (fim < text.size() && text[fim] != QLatin1Char('\n') && text[fim] != QLatin1Char('\r'))
+            ++fim;
+        QString eol = QStringLiteral("");
+        if (fim < text.size())
+            eol = text[fim] == QLatin1Char('\r') && fim + 1 < text.size() && text[fim + 1] == QLatin1Char('\n')
+                      ? QStringLiteral("\r\n")
+                      : QString(text[fim]);
+        if (primeiroFim && !eol.isEmpty()) {
+            m_eol = eol;
+            primeiroFim = false;
+        }
+        const QString row = text.mid(inicio, fim - inicio);
+        inicio = fim + eol.size();
         Line line;
         line.raw = row;
+        line.eol = eol;
         const QString t = row.trimmed();
         if (t.startsWith('[') && t.contains(']')) {
             line.kind = Line::Section;
@@ -76,7 +88,8 @@ void IniFile::setText(const QString& text)
 QString IniFile::text() const
 {
     QString out;
-    for (const Line& line : m_lines) {
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const Line& line = m_lines[i];
         switch (line.kind) {
         case Line::Section:
             out += line.raw.isEmpty() ? "[" + line.section + "]" : line.raw;
@@ -88,7 +101,8 @@ QString IniFile::text() const
             out += line.raw;
             break;
         }
-        out += "\n";
+        const bool ultima = i + 1 == m_lines.size();
+        out += line.eol.isNull() || (line.eol.isEmpty() && !ultima) ? m_eol : line.eol;
     }
     return out;
 }

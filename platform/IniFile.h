@@ -42,6 +42,7 @@ private:
         QString section; // section name for Section lines
         QString key;     // key as written, for Key lines
         QString value;   // value for Key lines
+        QString eol;     // the line's ending as read ("" for a last line without one); null for new lines
     };
 
     // Index of the section's header line, or -1.
@@ -51,6 +52,7 @@ private:
 
     QString m_path;
     QList<Line> m_lines;
+    QString m_eol = QStringLiteral("\n"); // the file's first line ending, given to new lines
 };
 
 } // namespace corvane::platform

@@ -38,6 +38,7 @@
 
 #include "AlteraSenha.h"
 #include "Backup.h"
+#include "EnvioBaseTellarin.h"
 #include "Sobre.h"
 #include "fAtualizacoes.h"
 #include "FabricaForm.h"
@@ -218,7 +219,8 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .ItemNome = "Administrador1", .Modo = M::CadaVez, .Fabrica = CriaForm<TFrmConfigura>,
          .Tela = "TFrmConfigura"},
         {.Nome = "actOpenEnviarBaseDados", .Legenda = "Enviar base de dados", .Direito = 29, .Menu = "Uteis1",
-         .ItemLegenda = "Suporte", .Modo = M::CadaVez},
+         .ItemLegenda = "Suporte", .Modo = M::CadaVez, .Fabrica = CriaForm<TFrmEnvioBaseTellarin>,
+         .Tela = "TFrmEnvioBaseTellarin"},
         // Sobre
         {.Nome = "actAjuda", .Legenda = "Ajuda", .Direito = 73, .Menu = "Sobre1", .Modo = M::Rotina},
         {.Nome = "actAtualizacoes", .Legenda = "Atualizações", .Direito = 77, .Menu = "Sobre1", .Modo = M::Modal,

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -57,6 +59,68 @@ QByteArray semDefiner(const QByteArray& linha)
     if (fim < 0)
         return linha;
     return linha.left(inicio) + linha.mid(fim + 1);
+}
+
+// A connection of its own to a server, removed when it goes.
+class ConexaoAvulsa {
+public:
+    ConexaoAvulsa(const QString& host, int porta, const QString& usuario, const QString& senha,
+                  const QString& database = {})
+        : m_nome(QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), m_nome);
+        db.setHostName(host);
+        db.setPort(porta);
+        db.setUserName(usuario);
+        db.setPassword(senha);
+        db.setDatabaseName(database);
+        m_ok = db.open();
+        if (!m_ok)
+            m_erro = db.lastError().text();
+    }
+    ~ConexaoAvulsa()
+    {
+        QSqlDatabase::database(m_nome, false).close();
+        QSqlDatabase::removeDatabase(m_nome);
+    }
+    ConexaoAvulsa(const ConexaoAvulsa&) = delete;
+    ConexaoAvulsa& operator=(const ConexaoAvulsa&) = delete;
+
+    bool ok() const { return m_ok; }
+    QString erro() const { return m_erro; }
+    QSqlDatabase db() const { return QSqlDatabase::database(m_nome, false); }
+
+private:
+    QString m_nome;
+    bool m_ok = false;
+    QString m_erro;
+};
+
+// Settings tables: the column with the setting's name and the one with its value.
+struct TabelaConfiguracao {
+    const char* tabela;
+    const char* nome;
+    const char* valor;
+};
+const TabelaConfiguracao kConfiguracoes[] = {
+    {"TABCONFIGURACAO", "CONNOME", "CONVAL"},
+    {"TABCONFIGNOVO", "CONFIGNOME", "CONFIGVALP"},
+    {"TABCONFIGUSU", "CONFIGNOME", "CONFIGVAL"},
+};
+
+// The text of a quoted value of a dump ('a\'b' -> a'b); other values as they are.
+QString textoValor(const QByteArray& valor)
+{
+    const QByteArray v = valor.trimmed();
+    if (v.size() < 2 || !v.startsWith('\'') || !v.endsWith('\''))
+        return QString::fromUtf8(v);
+    QByteArray texto;
+    for (int i = 1; i < v.size() - 1; ++i) {
+        if (v[i] == '\\' && i + 1 < v.size() - 1)
+            ++i;
+        texto += v[i];
+    }
+    return QString::fromUtf8(texto);
 }
 
 } // namespace
@@ -190,36 +254,237 @@ bool TdmBackup::RestauraDumpBanco(const QString& Arquivo)
     fErro.clear();
     const Conta conta = leConta();
     {
-        const QString nome = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
-            db.setHostName(conta.host);
-            db.setPort(conta.porta);
-            db.setUserName(conta.usuario);
-            db.setPassword(conta.senha);
-            bool ok = db.open();
-            if (ok) {
-                QSqlQuery q(db);
-                q.prepare(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
-                q.addBindValue(conta.database);
-                ok = q.exec();
-                if (ok && !q.next())
-                    ok = q.exec(QStringLiteral("CREATE DATABASE `%1`")
-                                    .arg(QString(conta.database).replace(QLatin1Char('`'), QStringLiteral("``"))));
-                if (!ok)
-                    fErro = q.lastError().text();
-            } else {
-                fErro = db.lastError().text();
-            }
-            db.close();
-            if (!ok) {
-                QSqlDatabase::removeDatabase(nome);
-                return false;
-            }
+        ConexaoAvulsa c(conta.host, conta.porta, conta.usuario, conta.senha);
+        bool ok = c.ok();
+        fErro = c.erro();
+        if (ok) {
+            QSqlQuery q(c.db());
+            q.prepare(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+            q.addBindValue(conta.database);
+            ok = q.exec();
+            if (ok && !q.next())
+                ok = q.exec(QStringLiteral("CREATE DATABASE `%1`")
+                                .arg(QString(conta.database).replace(QLatin1Char('`'), QStringLiteral("``"))));
+            if (!ok)
+                fErro = q.lastError().text();
         }
-        QSqlDatabase::removeDatabase(nome);
+        if (!ok)
+            return false;
     }
     return executa(fCliente, {}, Arquivo, {}, conta.database);
+}
+
+bool TdmBackup::NomeSecreto(const QString& nome)
+{
+    static const QRegularExpression secreto(QStringLiteral("SENHA|SENSMS|PASSW|PWD|TOKEN|SECRET|PWSS"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return secreto.match(nome).hasMatch();
+}
+
+QByteArray TdmBackup::LimpaInsert(const QByteArray& linha, const QStringList& secretas, const QString& colunaNome,
+                                  const QString& colunaValor)
+{
+    static const QByteArray kValores = QByteArrayLiteral(") VALUES (");
+    const int abre = linha.indexOf(" (`");
+    const int valores = linha.indexOf(kValores);
+    const int fim = linha.lastIndexOf(");");
+    if (!linha.startsWith("INSERT INTO `") || abre < 0 || valores < abre || fim < valores)
+        return linha;
+    QStringList colunas;
+    for (const QByteArray& c : linha.mid(abre + 2, valores - abre - 2).split(','))
+        colunas << QString::fromUtf8(c.trimmed()).remove(QLatin1Char('`'));
+
+    // the values, split at the commas outside quotes
+    const int inicioValores = valores + kValores.size();
+    const QByteArray corpo = linha.mid(inicioValores, fim - inicioValores);
+    QList<QByteArray> itens;
+    bool aspas = false;
+    int inicio = 0;
+    for (int i = 0; i < corpo.size(); ++i) {
+        const char ch = corpo[i];
+        if (aspas) {
+            if (ch == '\\')
+                ++i;
+            else if (ch == '\'' && i + 1 < corpo.size() && corpo[i + 1] == '\'')
+                ++i;
+            else if (ch == '\'')
+                aspas = false;
+        } else if (ch == '\'') {
+            aspas = true;
+        } else if (ch == ',') {
+            itens << corpo.mid(inicio, i - inicio);
+            inicio = i + 1;
+        }
+    }
+    itens << corpo.mid(inicio);
+    // a row that cannot be read is left out rather than passed on with its secrets
+    if (aspas || itens.size() != colunas.size())
+        return {};
+
+    auto indice = [&](const QString& nome) {
+        for (int i = 0; i < colunas.size(); ++i)
+            if (colunas[i].compare(nome, Qt::CaseInsensitive) == 0)
+                return i;
+        return -1;
+    };
+    for (const QString& s : secretas) {
+        const int i = indice(s);
+        if (i >= 0)
+            itens[i] = QByteArrayLiteral("NULL");
+    }
+    if (!colunaNome.isEmpty()) {
+        const int n = indice(colunaNome);
+        const int v = indice(colunaValor);
+        if (n >= 0 && v >= 0 && NomeSecreto(textoValor(itens[n])))
+            itens[v] = QByteArrayLiteral("NULL");
+    }
+    return linha.left(inicioValores) + itens.join(',') + linha.mid(fim);
+}
+
+bool TdmBackup::GeraDumpSemSegredos(const QString& Arquivo)
+{
+    fErro.clear();
+    const Conta conta = leConta();
+    // the tables that hold secrets: their secret columns, or their secret settings
+    QMap<QString, QStringList> secretas;
+    QMap<QString, TabelaConfiguracao> configuracoes;
+    {
+        ConexaoAvulsa c(conta.host, conta.porta, conta.usuario, conta.senha);
+        if (!c.ok()) {
+            fErro = c.erro();
+            return false;
+        }
+        QSqlQuery q(c.db());
+        q.prepare(QStringLiteral("SELECT C.TABLE_NAME, C.COLUMN_NAME FROM information_schema.COLUMNS C "
+                                 "JOIN information_schema.TABLES T ON T.TABLE_SCHEMA = C.TABLE_SCHEMA "
+                                 "AND T.TABLE_NAME = C.TABLE_NAME "
+                                 "WHERE C.TABLE_SCHEMA = ? AND T.TABLE_TYPE = 'BASE TABLE'"));
+        q.addBindValue(conta.database);
+        if (!q.exec()) {
+            fErro = q.lastError().text();
+            return false;
+        }
+        while (q.next()) {
+            const QString tabela = q.value(0).toString();
+            const QString coluna = q.value(1).toString();
+            if (NomeSecreto(coluna))
+                secretas[tabela] << coluna;
+            for (const TabelaConfiguracao& t : kConfiguracoes) {
+                if (tabela.compare(QLatin1String(t.tabela), Qt::CaseInsensitive) == 0) {
+                    configuracoes.insert(tabela, t);
+                    secretas[tabela];
+                }
+            }
+        }
+    }
+
+    const QString geral = Arquivo + QStringLiteral(".1");
+    const QString filtradas = Arquivo + QStringLiteral(".2");
+    auto limpa = [&] {
+        QFile::remove(geral);
+        QFile::remove(filtradas);
+    };
+    QStringList args{QStringLiteral("--single-transaction"), QStringLiteral("--routines"), QStringLiteral("--complete-insert")};
+    for (auto it = secretas.cbegin(); it != secretas.cend(); ++it)
+        args << QStringLiteral("--ignore-table=%1.%2").arg(conta.database, it.key());
+    args << conta.database;
+    bool ok = executa(fDump, args, {}, geral, {});
+    if (ok && !secretas.isEmpty()) {
+        // one row per line, so that each row's secrets can be left out
+        QStringList argsFiltradas{QStringLiteral("--single-transaction"), QStringLiteral("--complete-insert"),
+                                  QStringLiteral("--skip-extended-insert"), QStringLiteral("--hex-blob"), conta.database};
+        argsFiltradas << secretas.keys();
+        ok = executa(fDump, argsFiltradas, {}, filtradas, {});
+    }
+    if (!ok) {
+        limpa();
+        return false;
+    }
+
+    QFile saida(Arquivo);
+    if (!saida.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        fErro = QStringLiteral("Não foi possível criar o arquivo %1").arg(Arquivo);
+        limpa();
+        return false;
+    }
+    for (const QString& parte : {geral, filtradas}) {
+        QFile entrada(parte);
+        if (!entrada.exists())
+            continue;
+        if (!entrada.open(QIODevice::ReadOnly)) {
+            fErro = QStringLiteral("Não foi possível abrir o arquivo %1").arg(parte);
+            ok = false;
+            break;
+        }
+        while (!entrada.atEnd()) {
+            const QByteArray linha = entrada.readLine();
+            if (linha.startsWith("INSERT INTO `")) {
+                const QString tabela = QString::fromUtf8(linha.mid(13, linha.indexOf('`', 13) - 13));
+                if (secretas.contains(tabela)) {
+                    const auto conf = configuracoes.constFind(tabela);
+                    saida.write(conf == configuracoes.cend()
+                                    ? LimpaInsert(linha, secretas[tabela])
+                                    : LimpaInsert(linha, secretas[tabela], QString::fromLatin1(conf->nome),
+                                                  QString::fromLatin1(conf->valor)));
+                    continue;
+                }
+            }
+            saida.write(semDefiner(linha));
+        }
+    }
+    limpa();
+    if (!ok || !saida.flush()) {
+        if (fErro.isEmpty())
+            fErro = QStringLiteral("Não foi possível gravar o arquivo %1").arg(Arquivo);
+        saida.close();
+        QFile::remove(Arquivo);
+        return false;
+    }
+    return true;
+}
+
+bool TdmBackup::GravaZip(const QString& Arquivo, const QList<ParteArquivo>& Partes, const QString& Senha,
+                         QString* erro, const std::function<void(int, int, const QString&)>& progresso)
+{
+    auto recusa = [&](const QString& texto) {
+        QFile::remove(Arquivo);
+        if (erro)
+            *erro = QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(Arquivo, texto);
+        return false;
+    };
+    int codigo = 0;
+    zip_t* za = zip_open(QFile::encodeName(Arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo);
+    if (!za) {
+        zip_error_t ze;
+        zip_error_init_with_code(&ze, codigo);
+        const QString texto = QString::fromUtf8(zip_error_strerror(&ze));
+        zip_error_fini(&ze);
+        return recusa(texto);
+    }
+    const QByteArray senha = Senha.toUtf8();
+    QString falhaZip;
+    for (int i = 0; i < Partes.size() && falhaZip.isEmpty(); ++i) {
+        zip_source_t* fonte = zip_source_file(za, QFile::encodeName(Partes[i].arquivo).constData(), 0, -1);
+        const zip_int64_t indice =
+            fonte ? zip_file_add(za, Partes[i].nome.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) : -1;
+        if (indice < 0) {
+            if (fonte)
+                zip_source_free(fonte);
+            falhaZip = erroZip(za);
+            break;
+        }
+        zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, 9);
+        if (!senha.isEmpty() && zip_file_set_encryption(za, zip_uint64_t(indice), ZIP_EM_AES_256, senha.constData()) < 0)
+            falhaZip = erroZip(za);
+        else if (progresso)
+            progresso(i + 1, int(Partes.size()), Partes[i].nome);
+    }
+    if (falhaZip.isEmpty() && zip_close(za) != 0)
+        falhaZip = erroZip(za);
+    else if (falhaZip.isEmpty())
+        return true;
+    zip_discard(za);
+    return recusa(falhaZip);
 }
 
 bool TdmBackup::ExecutarBackup(TTipoBackup Tipo, const QString& Pasta, bool AvisaConcluido)
@@ -246,7 +511,7 @@ bool TdmBackup::ExecutarBackup(TTipoBackup Tipo, const QString& Pasta, bool Avis
         return falha(processo, fErro);
 
     // the archive's parts: the dump, the pictures, and for a total backup the program's files
-    QList<QPair<QString, QString>> partes{{dump, nomeDump}};
+    QList<ParteArquivo> partes{{dump, nomeDump}};
     const QDir programa(fPastaPrograma);
     for (const QString& sub : {QStringLiteral("pic"), QStringLiteral("tbs")}) {
         const QDir d(programa.filePath(sub));
@@ -263,39 +528,14 @@ bool TdmBackup::ExecutarBackup(TTipoBackup Tipo, const QString& Pasta, bool Avis
 
     emit situacao(QStringLiteral("Criando arquivo de backup..."));
     emit progresso(0, int(partes.size()));
-    int erro = 0;
-    zip_t* za = zip_open(QFile::encodeName(arquivo).constData(), ZIP_CREATE | ZIP_TRUNCATE, &erro);
-    if (!za) {
+    QString motivo;
+    const bool gravado = GravaZip(arquivo, partes, {}, &motivo, [this](int posicao, int total, const QString& nome) {
+        emit situacao(QStringLiteral("Fazendo backup do arquivo: ") + nome);
+        emit progresso(posicao, total);
+    });
+    if (!gravado) {
         QFile::remove(dump);
-        zip_error_t ze;
-        zip_error_init_with_code(&ze, erro);
-        const QString texto = QString::fromUtf8(zip_error_strerror(&ze));
-        zip_error_fini(&ze);
-        return falha(processo, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, texto));
-    }
-    QString falhaZip;
-    for (int i = 0; i < partes.size() && falhaZip.isEmpty(); ++i) {
-        zip_source_t* fonte = zip_source_file(za, QFile::encodeName(partes[i].first).constData(), 0, -1);
-        const zip_int64_t indice =
-            fonte ? zip_file_add(za, partes[i].second.toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE)
-                  : -1;
-        if (indice < 0) {
-            if (fonte)
-                zip_source_free(fonte);
-            falhaZip = erroZip(za);
-        } else {
-            zip_set_file_compression(za, zip_uint64_t(indice), ZIP_CM_DEFLATE, 9);
-            emit situacao(QStringLiteral("Fazendo backup do arquivo: ") + partes[i].second);
-            emit progresso(i + 1, int(partes.size()));
-        }
-    }
-    if (falhaZip.isEmpty() && zip_close(za) != 0)
-        falhaZip = erroZip(za);
-    if (!falhaZip.isEmpty()) {
-        zip_discard(za);
-        QFile::remove(arquivo);
-        QFile::remove(dump);
-        return falha(processo, QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(arquivo, falhaZip));
+        return falha(processo, motivo);
     }
     QFile::remove(dump);
     fArquivo = arquivo;
@@ -375,24 +615,17 @@ bool TdmBackup::ExtraiArquivo(const QString& Arquivo, const QString& Pasta, QStr
 
 bool TdmBackup::confirmaSubstituicao(const Conta& conta)
 {
-    const QString nome = QStringLiteral("backup-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
     int tabelas = 0;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), nome);
-        db.setHostName(conta.host);
-        db.setPort(conta.porta);
-        db.setUserName(conta.usuario);
-        db.setPassword(conta.senha);
-        if (db.open()) {
-            QSqlQuery q(db);
+        ConexaoAvulsa c(conta.host, conta.porta, conta.usuario, conta.senha);
+        if (c.ok()) {
+            QSqlQuery q(c.db());
             q.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = ?"));
             q.addBindValue(conta.database);
             if (q.exec() && q.next())
                 tabelas = q.value(0).toInt();
         }
-        db.close();
     }
-    QSqlDatabase::removeDatabase(nome);
     if (tabelas == 0)
         return true;
     return Confirma(QStringLiteral("O banco de dados \"%1\" já possui dados, que serão substituídos pelos do backup.\r"

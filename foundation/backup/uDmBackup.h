@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 enum class TTipoBackup { bkParcial, bkTotal };
 
 // Backup of the system database and the pictures into a zip archive, and its restore, through the
@@ -32,6 +34,10 @@ public:
                        const QStringList& P_Restricoes = {});
     // Loads a dump into the configured database, whatever database the dump names.
     bool RestauraDumpBanco(const QString& Arquivo);
+    // A whole dump of the configured database (routines, triggers, column names in every insert)
+    // for the maker's support: no accounts or definers, and every password, token and secret setting
+    // left out (NULL). False with UltimoErro on any failure; no file stays then.
+    bool GeraDumpSemSegredos(const QString& Arquivo);
 
     QString UltimoErro() const { return fErro; }
     QString UltimoArquivo() const { return fArquivo; }
@@ -39,6 +45,21 @@ public:
 
     // The archive's entries that would land outside a folder (absolute, "..").
     static bool EntradaSegura(const QString& nome);
+    // One part of an archive: the file on disk and its name inside.
+    struct ParteArquivo {
+        QString arquivo;
+        QString nome;
+    };
+    // Writes a zip archive of the parts at maximum compression, each entry AES-256 encrypted when a
+    // password is given; no archive stays after a failure. progresso gets each part as it is added.
+    static bool GravaZip(const QString& Arquivo, const QList<ParteArquivo>& Partes, const QString& Senha,
+                         QString* erro, const std::function<void(int, int, const QString&)>& progresso = {});
+    // Whether a column or a setting of that name holds a secret (passwords, tokens, keys).
+    static bool NomeSecreto(const QString& nome);
+    // An INSERT line of a dump with the named columns set to NULL, and, for a settings table, the
+    // value column set to NULL where the name column holds a secret's name.
+    static QByteArray LimpaInsert(const QByteArray& linha, const QStringList& secretas,
+                                  const QString& colunaNome = {}, const QString& colunaValor = {});
     // Extracts every entry of a zip archive into Pasta; refuses the whole archive when one entry is unsafe.
     static bool ExtraiArquivo(const QString& Arquivo, const QString& Pasta, QString* erro);
 

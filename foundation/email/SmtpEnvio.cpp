@@ -258,6 +258,10 @@ ResultadoSmtp EnvioSmtp::envia(const ContaSmtp& conta, const MensagemSmtp& m, co
     cabecalhos.adiciona("X-Mailer: " + agenteCorreio().toLatin1());
     if (m.confirmaLeitura)
         cabecalhos.adiciona("Disposition-Notification-To: " + formataEndereco(m.remetente));
+    if (m.prioridadeAlta) {
+        cabecalhos.adiciona("X-Priority: 1");
+        cabecalhos.adiciona("Importance: high");
+    }
 
     const bool implicita = conta.seguranca == SegurancaSmtp::Implicita;
     const QByteArray url = QByteArray(implicita ? "smtps://" : "smtp://") + QUrl::toAce(conta.host.trimmed()) + ":" +

@@ -48,6 +48,7 @@ struct MensagemSmtp {
     QList<ArquivoMime> imagens;  // related to the HTML part, referred to by "cid:"
     QList<ArquivoMime> anexos;
     bool confirmaLeitura = false;
+    bool prioridadeAlta = false;
 };
 
 struct ResultadoSmtp {

@@ -65,8 +65,8 @@ TEST(IniFile, RewriteKeepsCommentsAndOtherLinesAndTheKeysSpelling)
     ini.writeString("DIV", "VER", "2.19.01");
     ASSERT_TRUE(ini.save());
     EXPECT_EQ(QString::fromUtf8(readFile(path)),
-              "; gerado pela instalação\n[CONEXAO]\nHost=novo\n# porta padrão\nPorta = 3307\nDATABASE=corvane\n"
-              "linha sem igual\n\n[FOTOS]\nUSALOC=1\n\n[DIV]\nVER=2.19.01\n");
+              "; gerado pela instalação\r\n[CONEXAO]\r\nHost=novo\r\n# porta padrão\r\nPorta = 3307\r\nDATABASE=corvane\r\n"
+              "linha sem igual\r\n\r\n[FOTOS]\r\nUSALOC=1\r\n\r\n[DIV]\r\nVER=2.19.01\r\n");
     IniFile again(path);
     EXPECT_EQ(again.readInteger("CONEXAO", "PORTA"), 3307);
     EXPECT_EQ(again.readString("DIV", "ver"), "2.19.01");
@@ -81,4 +81,33 @@ TEST(IniFile, Latin1FileIsReadAndWrittenBackAsUtf8)
     ini.writeString("CONEXAO", "HOST", "localhost");
     ASSERT_TRUE(ini.save());
     EXPECT_TRUE(readFile(path).contains("UL_BACKUP=/srv/C\xC3\xB3pias de seguran\xC3\xA7" "a"));
+}
+
+TEST(IniFile, UmaGravacaoMantemAsOutrasLinhasByteAByte)
+{
+    struct Caso {
+        const char* nome;
+        QByteArray antes;
+        QByteArray depois;
+    };
+    const Caso casos[] = {
+        {"lf", "[A]\nX = 1 \n\n[CONEXAO]\nHOST=a\n", "[A]\nX = 1 \n\n[CONEXAO]\nHOST=b\nPORTA=2\n"},
+        {"crlf", "[A]\r\nX = 1 \r\n\r\n[CONEXAO]\r\nHOST=a\r\n", "[A]\r\nX = 1 \r\n\r\n[CONEXAO]\r\nHOST=b\r\nPORTA=2\r\n"},
+        {"semFimNaUltima", "[CONEXAO]\r\nHOST=a\r\n[B]\r\nY=2", "[CONEXAO]\r\nHOST=b\r\nPORTA=2\r\n[B]\r\nY=2"},
+        {"misturado", "[A]\r\nX=1\n[CONEXAO]\r\nHOST=a\r\n", "[A]\r\nX=1\n[CONEXAO]\r\nHOST=b\r\nPORTA=2\r\n"},
+    };
+    for (const Caso& c : casos) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Corvane.ini");
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(c.antes);
+        f.close();
+        IniFile ini(path);
+        ini.writeString("CONEXAO", "HOST", "b");
+        ini.writeString("CONEXAO", "PORTA", "2");
+        ASSERT_TRUE(ini.save());
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_EQ(f.readAll(), c.depois) << c.nome;
+    }
 }

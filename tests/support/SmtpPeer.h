@@ -66,6 +66,8 @@ public:
 
     bool started() const { return m_started; }
     int port() const { return m_port; }
+    // An attachment kept with "--keep-files", by the sha1 the message's tree gives.
+    QByteArray anexo(const QString& sha1) const { return readFile(m_dir.filePath(sha1)); }
     // One object per message accepted, in arrival order.
     QJsonArray recebidas() const
     {

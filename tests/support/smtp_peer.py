@@ -26,6 +26,7 @@ ap.add_argument("--refuse", action="append", default=[], help="recipient refused
 ap.add_argument("--drop", action="append", default=[], help="recipient whose message loses the connection in DATA")
 ap.add_argument("--stall", action="append", default=[], help="recipient whose message is never answered")
 ap.add_argument("--count-only", action="store_true", help="record sizes only")
+ap.add_argument("--keep-files", action="store_true", help="write each attachment to OUT/<sha1>")
 args = ap.parse_args()
 
 lock = threading.Lock()
@@ -50,6 +51,9 @@ def tree(part):
         else:
             node["size"] = len(payload)
             node["sha1"] = hashlib.sha1(payload).hexdigest()
+            if args.keep_files:
+                with open(os.path.join(args.out, node["sha1"]), "wb") as f:
+                    f.write(payload)
     return node
 
 
@@ -74,7 +78,7 @@ class Handler:
             msg = email.message_from_bytes(envelope.content, policy=email.policy.default)
             record["headers"] = {k: str(msg[k]) for k in
                                  ["From", "To", "Cc", "Bcc", "Subject", "X-Mailer", "Disposition-Notification-To",
-                                  "Message-ID", "Date"] if msg[k] is not None}
+                                  "Message-ID", "Date", "X-Priority"] if msg[k] is not None}
             record["tree"] = tree(msg)
         with lock:
             with open(out_file, "a", encoding="utf-8") as f:

@@ -169,3 +169,46 @@ TEST_F(BackupTest, EntradaForaDaPastaRecusada)
 }
 
 } // namespace
+
+namespace {
+
+TEST(LimpaInsert, SegredosViramNull)
+{
+    struct Caso {
+        const char* linha;
+        QStringList secretas;
+        const char* colunaNome;
+        const char* colunaValor;
+        const char* esperado;
+    };
+    const Caso casos[] = {
+        {"INSERT INTO `TABUSUARIO` (`CODUSU`, `NOMEUSU`, `SENHA`) VALUES (1,'ANA','$argon2id$x');\n", {"SENHA"}, "", "",
+         "INSERT INTO `TABUSUARIO` (`CODUSU`, `NOMEUSU`, `SENHA`) VALUES (1,'ANA',NULL);\n"},
+        // commas, quotes and escapes inside a value stay data
+        {"INSERT INTO `T` (`A`, `SENHA`, `B`) VALUES ('x, \\'y\\'','s,\\\\',0x2C27);\n", {"SENHA"}, "", "",
+         "INSERT INTO `T` (`A`, `SENHA`, `B`) VALUES ('x, \\'y\\'',NULL,0x2C27);\n"},
+        {"INSERT INTO `T` (`A`, `SENHA`) VALUES ('it''s','a''b');\n", {"senha"}, "", "",
+         "INSERT INTO `T` (`A`, `SENHA`) VALUES ('it''s',NULL);\n"},
+        {"INSERT INTO `TABCONFIGURACAO` (`SEQ`, `CONNOME`, `CONVAL`, `CONUSU`) VALUES (3,'EMAILNAORESPONDASENHA','CVSB1:abc',NULL);\n",
+         {}, "CONNOME", "CONVAL",
+         "INSERT INTO `TABCONFIGURACAO` (`SEQ`, `CONNOME`, `CONVAL`, `CONUSU`) VALUES (3,'EMAILNAORESPONDASENHA',NULL,NULL);\n"},
+        {"INSERT INTO `TABCONFIGURACAO` (`SEQ`, `CONNOME`, `CONVAL`, `CONUSU`) VALUES (4,'DIASSINC','5',NULL);\n", {},
+         "CONNOME", "CONVAL",
+         "INSERT INTO `TABCONFIGURACAO` (`SEQ`, `CONNOME`, `CONVAL`, `CONUSU`) VALUES (4,'DIASSINC','5',NULL);\n"},
+        // a row that cannot be read is left out
+        {"INSERT INTO `T` (`A`, `SENHA`) VALUES ('a','b','c');\n", {"SENHA"}, "", "", ""},
+        {"INSERT INTO `T` (`A`, `SENHA`) VALUES ('a','b);\n", {"SENHA"}, "", "", ""},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(TdmBackup::LimpaInsert(c.linha, c.secretas, QString::fromLatin1(c.colunaNome),
+                                         QString::fromLatin1(c.colunaValor)),
+                  QByteArray(c.esperado))
+            << c.linha;
+    }
+    for (const char* nome : {"SENHA", "SINCSENHATOT", "PASSWORD", "TOKENSMS", "SENSMS", "SUPORTESMTPSENHA", "PWSS", "api_secret"})
+        EXPECT_TRUE(TdmBackup::NomeSecreto(QString::fromLatin1(nome))) << nome;
+    for (const char* nome : {"NOMEUSU", "EMAIL", "DIASSINC", "CONVAL"})
+        EXPECT_FALSE(TdmBackup::NomeSecreto(QString::fromLatin1(nome))) << nome;
+}
+
+} // namespace
