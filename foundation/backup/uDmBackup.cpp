@@ -3,6 +3,7 @@
 #include "ConfiguracaoIni.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesQuery.h"
+#include "IniFile.h"
 
 #include <QDateTime>
 #include <QDeadlineTimer>
@@ -15,6 +16,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QUrl>
 #include <QUuid>
@@ -155,10 +157,9 @@ bool TdmBackup::falha(const QString& processo, const QString& mensagem)
 
 // Runs a tool with the account in a private option file; entrada is streamed to its input with the
 // database-choosing lines left out, saida receives its output. Stopped after the time limit.
-bool TdmBackup::executa(const QString& programa, const QStringList& argumentos, const QString& entrada,
-                        const QString& saida, const QString& database)
+bool TdmBackup::executa(const Conta& conta, const QString& programa, const QStringList& argumentos,
+                        const QString& entrada, const QString& saida, const QString& database)
 {
-    const Conta conta = leConta();
     QTemporaryFile opcoes(QDir::tempPath() + QStringLiteral("/corvane-backup-XXXXXX.cnf"));
     if (!opcoes.open()) {
         fErro = QStringLiteral("Não foi possível criar o arquivo de opções: %1").arg(opcoes.errorString());
@@ -242,36 +243,36 @@ bool TdmBackup::GeraDumpBanco(const QString& Arquivo, bool P_DataBase, bool P_Ro
     args << P_Restricoes;
     if (P_DataBase)
         args << QStringLiteral("--databases");
-    if (!executa(fDump, args, {}, Arquivo, conta.database)) {
+    if (!executa(conta, fDump, args, {}, Arquivo, conta.database)) {
         QFile::remove(Arquivo);
         return false;
     }
     return true;
 }
 
+bool TdmBackup::criaBanco(const Conta& conta)
+{
+    ConexaoAvulsa c(conta.host, conta.porta, conta.usuario, conta.senha);
+    fErro = c.erro();
+    if (!c.ok())
+        return false;
+    QSqlQuery q(c.db());
+    q.prepare(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
+    q.addBindValue(conta.database);
+    bool ok = q.exec();
+    if (ok && !q.next())
+        ok = q.exec(QStringLiteral("CREATE DATABASE `%1`")
+                        .arg(QString(conta.database).replace(QLatin1Char('`'), QStringLiteral("``"))));
+    if (!ok)
+        fErro = q.lastError().text();
+    return ok;
+}
+
 bool TdmBackup::RestauraDumpBanco(const QString& Arquivo)
 {
     fErro.clear();
     const Conta conta = leConta();
-    {
-        ConexaoAvulsa c(conta.host, conta.porta, conta.usuario, conta.senha);
-        bool ok = c.ok();
-        fErro = c.erro();
-        if (ok) {
-            QSqlQuery q(c.db());
-            q.prepare(QStringLiteral("SELECT 1 FROM information_schema.SCHEMATA WHERE SCHEMA_NAME = ?"));
-            q.addBindValue(conta.database);
-            ok = q.exec();
-            if (ok && !q.next())
-                ok = q.exec(QStringLiteral("CREATE DATABASE `%1`")
-                                .arg(QString(conta.database).replace(QLatin1Char('`'), QStringLiteral("``"))));
-            if (!ok)
-                fErro = q.lastError().text();
-        }
-        if (!ok)
-            return false;
-    }
-    return executa(fCliente, {}, Arquivo, {}, conta.database);
+    return criaBanco(conta) && executa(conta, fCliente, {}, Arquivo, {}, conta.database);
 }
 
 bool TdmBackup::NomeSecreto(const QString& nome)
@@ -388,13 +389,13 @@ bool TdmBackup::GeraDumpSemSegredos(const QString& Arquivo)
     for (auto it = secretas.cbegin(); it != secretas.cend(); ++it)
         args << QStringLiteral("--ignore-table=%1.%2").arg(conta.database, it.key());
     args << conta.database;
-    bool ok = executa(fDump, args, {}, geral, {});
+    bool ok = executa(conta, fDump, args, {}, geral, {});
     if (ok && !secretas.isEmpty()) {
         // one row per line, so that each row's secrets can be left out
         QStringList argsFiltradas{QStringLiteral("--single-transaction"), QStringLiteral("--complete-insert"),
                                   QStringLiteral("--skip-extended-insert"), QStringLiteral("--hex-blob"), conta.database};
         argsFiltradas << secretas.keys();
-        ok = executa(fDump, argsFiltradas, {}, filtradas, {});
+        ok = executa(conta, fDump, argsFiltradas, {}, filtradas, {});
     }
     if (!ok) {
         limpa();
@@ -634,17 +635,8 @@ bool TdmBackup::confirmaSubstituicao(const Conta& conta)
                     true);
 }
 
-bool TdmBackup::RestauraBackup(const QString& Arquivo, bool AvisaConcluido)
+bool TdmBackup::extrai(const QString& Arquivo, const QString& processo)
 {
-    fErro.clear();
-    fPastaRestauracao.clear();
-    const QString processo = QStringLiteral("RestauraBackup");
-    emit progresso(0, 0);
-    emit situacao({});
-    if (!Confirma(QStringLiteral("Confirma restauração do arquivo de backup?"))) {
-        Informa(QStringLiteral("Processo abortado"));
-        return false;
-    }
     const QDir programa(fPastaPrograma);
     QString pasta = programa.filePath(QStringLiteral("Restaura_") + QTime::currentTime().toString(QStringLiteral("HHmmss")));
     for (int n = 2; QFileInfo::exists(pasta); ++n)
@@ -658,10 +650,43 @@ bool TdmBackup::RestauraBackup(const QString& Arquivo, bool AvisaConcluido)
         return falha(processo, erro);
     }
     fPastaRestauracao = pasta;
+    return true;
+}
 
-    if (Confirma(QStringLiteral("Deseja restaurar automaticamente seu banco de dados?\r"
-                                "Nota: confirmando este recurso é recomendável que seus arquivos de sistema também "
-                                "sejam restaurados por se tratar de um backup total!"))) {
+namespace {
+
+const QString kRestauraAutomatico =
+    QStringLiteral("Deseja restaurar automaticamente seu banco de dados?\r"
+                   "Nota: confirmando este recurso é recomendável que seus arquivos de sistema também "
+                   "sejam restaurados por se tratar de um backup total!");
+
+} // namespace
+
+bool TdmBackup::concluiRestauracao(bool AvisaConcluido)
+{
+    emit progresso(0, 0);
+    emit situacao({});
+    if (AvisaConcluido
+        && Confirma(QStringLiteral("Backup restaurado com sucesso! Deseja abrir a pasta onde os arquivos foram extraídos?")))
+        AbreUrl(QUrl::fromLocalFile(fPastaRestauracao));
+    return true;
+}
+
+bool TdmBackup::RestauraBackup(const QString& Arquivo, bool AvisaConcluido)
+{
+    fErro.clear();
+    fPastaRestauracao.clear();
+    const QString processo = QStringLiteral("RestauraBackup");
+    emit progresso(0, 0);
+    emit situacao({});
+    if (!Confirma(QStringLiteral("Confirma restauração do arquivo de backup?"))) {
+        Informa(QStringLiteral("Processo abortado"));
+        return false;
+    }
+    if (!extrai(Arquivo, processo))
+        return false;
+    const QString pasta = fPastaRestauracao;
+    if (Confirma(kRestauraAutomatico)) {
         // the dump is the archive's own top-level ".sql" entry
         const QStringList dumps = QDir(pasta).entryList({QStringLiteral("*.sql")}, QDir::Files);
         if (dumps.size() != 1)
@@ -676,10 +701,176 @@ bool TdmBackup::RestauraBackup(const QString& Arquivo, bool AvisaConcluido)
         if (!RestauraDumpBanco(QDir(pasta).filePath(dumps.first())))
             return falha(processo, fErro);
     }
+    return concluiRestauracao(AvisaConcluido);
+}
+
+// ---- the maker-side installation ------------------------------------------------------------------
+
+namespace {
+
+bool bancoTellarin(const QString& nome)
+{
+    return nome.left(8).compare(QStringLiteral("tellarin"), Qt::CaseInsensitive) == 0;
+}
+
+// The database a dump made with --databases picks ("USE `name`;"), or empty.
+QString bancoDoDump(const QString& arquivo)
+{
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    for (int n = 0; n < 1000 && !f.atEnd(); ++n) {
+        const QByteArray linha = f.readLine().trimmed();
+        if (linha.startsWith("USE `") && linha.endsWith("`;"))
+            return QString::fromUtf8(linha.mid(5, linha.size() - 7)).replace(QStringLiteral("``"), QStringLiteral("`"));
+    }
+    return {};
+}
+
+} // namespace
+
+bool TdmBackup::contaTellarin(Conta& conta, QString& pastaTellarin)
+{
+    const ConfiguracaoIni ini(fIni);
+    const QString config = ini.TellarinConfig();
+    const corvane::platform::IniFile tellarin(config);
+    conta.host = tellarin.readString(QStringLiteral("CONEXAO"), QStringLiteral("Caminho dos dados"), QStringLiteral("LocalHost"));
+    conta.porta = ini.TellarinPorta();
+    conta.usuario = ini.TellarinUsuario().trimmed();
+    conta.senha = ini.TellarinSenha();
+    conta.database.clear();
+    pastaTellarin = QFileInfo(config).absolutePath();
+    // no built-in account: the installer sets one, and never root without a password
+    if (conta.usuario.isEmpty()) {
+        fErro = QStringLiteral("A conta do servidor Tellarin não foi configurada (seção TELLARIN de %1).")
+                    .arg(QFileInfo(fIni).fileName());
+        return false;
+    }
+    if (conta.usuario.compare(QStringLiteral("root"), Qt::CaseInsensitive) == 0 && conta.senha.isEmpty()) {
+        fErro = QStringLiteral("A conta root sem senha não é aceita para o servidor Tellarin.");
+        return false;
+    }
+    return true;
+}
+
+bool TdmBackup::ExecutarBackupTellarin(TTipoBackup Tipo, const QString& Pasta, bool AvisaConcluido)
+{
+    fErro.clear();
+    fArquivo.clear();
+    const QString processo = QStringLiteral("ExecutaBackupTotal");
+    emit progresso(0, 1);
+    emit situacao(QStringLiteral("Configurando backup..."));
+    Conta conta;
+    QString pastaTellarin;
+    if (!contaTellarin(conta, pastaTellarin))
+        return falha(processo, fErro);
+    if (Pasta.trimmed().isEmpty())
+        return falha(processo, QStringLiteral("Informe a pasta do backup."));
+    if (!QDir().mkpath(Pasta))
+        return falha(processo, QStringLiteral("Não foi possível criar a pasta %1").arg(Pasta));
+
+    QStringList bancos;
+    {
+        ConexaoAvulsa c(conta.host, conta.porta, conta.usuario, conta.senha);
+        if (!c.ok())
+            return falha(processo, c.erro());
+        QSqlQuery q(c.db());
+        if (!q.exec(QStringLiteral("SHOW DATABASES")))
+            return falha(processo, q.lastError().text());
+        while (q.next()) {
+            if (bancoTellarin(q.value(0).toString()))
+                bancos << q.value(0).toString();
+        }
+    }
+    if (bancos.isEmpty())
+        return falha(processo, QStringLiteral("Nenhum banco de dados Tellarin foi encontrado no servidor."));
+    emit progresso(0, int(bancos.size()));
+
+    // the dumps live in a private folder; each is named by its own time stamp, one second apart
+    QTemporaryDir temp(QDir::tempPath() + QStringLiteral("/corvane-backup-XXXXXX"));
+    if (!temp.isValid())
+        return falha(processo, QStringLiteral("Não foi possível criar a pasta temporária: %1").arg(temp.errorString()));
+    QList<ParteArquivo> partes;
+    QDateTime momento;
+    QString stamp;
+    for (int i = 0; i < bancos.size(); ++i) {
+        const QDateTime agora = QDateTime::currentDateTime();
+        momento = i == 0 || agora.toSecsSinceEpoch() > momento.toSecsSinceEpoch() ? agora : momento.addSecs(1);
+        stamp = momento.toString(QStringLiteral("yyyyMMddHHmmss"));
+        const QString nome = stamp + QStringLiteral(".sql");
+        const QString dump = QDir(temp.path()).filePath(nome);
+        emit situacao(QStringLiteral("Gerando backup do banco: ") + bancos[i]);
+        if (!executa(conta, fDump, {QStringLiteral("--single-transaction"), QStringLiteral("--databases"), bancos[i]}, {},
+                     dump, {}))
+            return falha(processo, fErro);
+        partes.append({dump, nome});
+        emit progresso(i + 1, int(bancos.size()));
+    }
+    if (Tipo == TTipoBackup::bkTotal) {
+        static const QStringList avulsos{QStringLiteral("logo.bmp"), QStringLiteral("tellarin.chm"),
+                                         QStringLiteral("tellarin.htm"), QStringLiteral("esttellarin.xml")};
+        for (const QFileInfo& f : QDir(pastaTellarin).entryInfoList(QDir::Files)) {
+            if (f.suffix().compare(QStringLiteral("ini"), Qt::CaseInsensitive) == 0 || f.isExecutable()
+                || avulsos.contains(f.fileName().toLower()))
+                partes.append({f.absoluteFilePath(), f.fileName()});
+        }
+    }
+
+    emit situacao(QStringLiteral("Criando arquivo de backup..."));
+    const QString arquivo = QDir(Pasta).filePath(
+        (Tipo == TTipoBackup::bkTotal ? QStringLiteral("T") : QStringLiteral("P")) + stamp + QStringLiteral(".zip"));
+    QString motivo;
+    if (!GravaZip(arquivo, partes, {}, &motivo))
+        return falha(processo, motivo);
+    emit situacao(QStringLiteral("Finalizando o backup..."));
+    fArquivo = arquivo;
     emit progresso(0, 0);
     emit situacao({});
-    if (AvisaConcluido
-        && Confirma(QStringLiteral("Backup restaurado com sucesso! Deseja abrir a pasta onde os arquivos foram extraídos?")))
-        AbreUrl(QUrl::fromLocalFile(pasta));
+    if (AvisaConcluido)
+        Informa(QStringLiteral("Backup realizado com sucesso!"));
     return true;
+}
+
+bool TdmBackup::RestauraBackupTellarin(const QString& Arquivo, bool AvisaConcluido)
+{
+    fErro.clear();
+    fPastaRestauracao.clear();
+    const QString processo = QStringLiteral("RestauraBackup");
+    emit progresso(0, 0);
+    emit situacao({});
+    if (!Confirma(QStringLiteral("Confirma restauração do arquivo de backup?"))) {
+        Informa(QStringLiteral("Processo cancelado."));
+        return false;
+    }
+    Conta conta;
+    QString pastaTellarin;
+    if (!contaTellarin(conta, pastaTellarin))
+        return falha(processo, fErro);
+    if (!extrai(Arquivo, processo))
+        return false;
+    if (Confirma(kRestauraAutomatico)) {
+        // each dump goes back into the maker-side database it names, and only into such a one
+        QList<QPair<QString, Conta>> dumps;
+        for (const QFileInfo& f : QDir(fPastaRestauracao).entryInfoList({QStringLiteral("*.sql")}, QDir::Files, QDir::Name)) {
+            Conta destino = conta;
+            destino.database = bancoDoDump(f.absoluteFilePath());
+            if (!bancoTellarin(destino.database))
+                return falha(processo, QStringLiteral("O arquivo %1 não é o backup de um banco de dados Tellarin.").arg(f.fileName()));
+            dumps.append({f.absoluteFilePath(), destino});
+        }
+        if (dumps.isEmpty())
+            return falha(processo, QStringLiteral("O arquivo de backup não contém o banco de dados."));
+        for (const auto& [dump, destino] : dumps) {
+            if (!confirmaSubstituicao(destino)) {
+                Informa(QStringLiteral("Processo cancelado."));
+                return false;
+            }
+        }
+        for (const auto& [dump, destino] : dumps) {
+            emit situacao(QStringLiteral("Restaurando o banco de dados ") + destino.database);
+            if (!criaBanco(destino) || !executa(destino, fCliente, {}, dump, {}, destino.database))
+                return falha(processo, fErro);
+        }
+    }
+    return concluiRestauracao(AvisaConcluido);
 }

@@ -29,6 +29,13 @@ public:
     // restores its dump into the configured database; true when it completed.
     bool RestauraBackup(const QString& Arquivo, bool AvisaConcluido);
 
+    // Backup of every database of the maker-side server whose name begins with "tellarin", one dump
+    // each, through the account of the TELLARIN section of "Corvane.ini"; true when complete.
+    bool ExecutarBackupTellarin(TTipoBackup Tipo, const QString& Pasta, bool AvisaConcluido);
+    // Extracts a maker-side archive and, when confirmed, restores each dump into the maker-side
+    // database it names (refused for any other database).
+    bool RestauraBackupTellarin(const QString& Arquivo, bool AvisaConcluido);
+
     // One dump of the configured database into Arquivo; false with UltimoErro on any failure.
     bool GeraDumpBanco(const QString& Arquivo, bool P_DataBase, bool P_Routines, bool P_Replace, bool P_SkipAddDrop,
                        const QStringList& P_Restricoes = {});
@@ -73,8 +80,12 @@ private:
         int porta = 0;
     };
     Conta leConta() const;
-    bool executa(const QString& programa, const QStringList& argumentos, const QString& entrada,
+    bool contaTellarin(Conta& conta, QString& pastaTellarin);
+    bool executa(const Conta& conta, const QString& programa, const QStringList& argumentos, const QString& entrada,
                  const QString& saida, const QString& database);
+    bool criaBanco(const Conta& conta);
+    bool extrai(const QString& Arquivo, const QString& processo);
+    bool concluiRestauracao(bool AvisaConcluido);
     bool falha(const QString& processo, const QString& mensagem);
     bool confirmaSubstituicao(const Conta& conta);
 

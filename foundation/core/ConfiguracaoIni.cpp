@@ -56,6 +56,13 @@ QString ConfiguracaoIni::Site() const { return m_ini.readString(SecFtp, "SITE");
 QString ConfiguracaoIni::Ver() const { return m_ini.readString(SecDiv, "VER"); }
 QString ConfiguracaoIni::UlBackup() const { return m_ini.readString(SecDiversos, "UL_BACKUP"); }
 QString ConfiguracaoIni::SerialTerminal() const { return m_ini.readString(SecTerminal, "SERIAL"); }
+QString ConfiguracaoIni::TellarinConfig() const
+{
+    return m_ini.readString(SecTellarin, "CONFIG", QStringLiteral("/opt/Tellarin/Config.ini"));
+}
+int ConfiguracaoIni::TellarinPorta() const { return m_ini.readInteger(SecTellarin, "PORTA", 3306); }
+QString ConfiguracaoIni::TellarinUsuario() const { return m_ini.readString(SecTellarin, "USUARIO"); }
+QString ConfiguracaoIni::TellarinSenha() const { return segredo(SecTellarin, "SENHA"); }
 
 void ConfiguracaoIni::SetHost(const QString& v) { m_ini.writeString(SecConexao, "HOST", v); }
 void ConfiguracaoIni::SetPorta(int v) { m_ini.writeInteger(SecConexao, "PORTA", v); }
@@ -73,10 +80,15 @@ void ConfiguracaoIni::SetSite(const QString& v) { m_ini.writeString(SecFtp, "SIT
 void ConfiguracaoIni::SetVer(const QString& v) { m_ini.writeString(SecDiv, "VER", v); }
 void ConfiguracaoIni::SetUlBackup(const QString& v) { m_ini.writeString(SecDiversos, "UL_BACKUP", v); }
 void ConfiguracaoIni::SetSerialTerminal(const QString& v) { m_ini.writeString(SecTerminal, "SERIAL", v); }
+void ConfiguracaoIni::SetTellarinConfig(const QString& v) { m_ini.writeString(SecTellarin, "CONFIG", v); }
+void ConfiguracaoIni::SetTellarinPorta(int v) { m_ini.writeInteger(SecTellarin, "PORTA", v); }
+void ConfiguracaoIni::SetTellarinUsuario(const QString& v) { m_ini.writeString(SecTellarin, "USUARIO", v); }
+void ConfiguracaoIni::SetTellarinSenha(const QString& v) { gravaSegredo(SecTellarin, "SENHA", v); }
 
 void ConfiguracaoIni::Grava()
 {
-    for (const auto& [secao, chave] : {std::pair{SecConexao, QStringLiteral("SENHA")}, std::pair{SecFtp, QStringLiteral("PWSS")}}) {
+    for (const auto& [secao, chave] : {std::pair{SecConexao, QStringLiteral("SENHA")}, std::pair{SecFtp, QStringLiteral("PWSS")},
+                                       std::pair{SecTellarin, QStringLiteral("SENHA")}}) {
         const QString guardado = m_ini.readString(secao, chave);
         if (!guardado.isEmpty() && !SecretStore::isProtected(guardado))
             gravaSegredo(secao, chave, guardado);

@@ -4,7 +4,7 @@
 
 #include <QString>
 
-// "Corvane.ini": its sections, keys and defaults. The passwords SENHA and PWSS are kept protected by
+// "Corvane.ini": its sections, keys and defaults. The passwords SENHA (of CONEXAO and TELLARIN) and PWSS are kept protected by
 // the installation key "Corvane.key" beside the file; a plain value is still read, and any write of
 // the file stores it protected.
 class ConfiguracaoIni {
@@ -17,6 +17,7 @@ public:
     static inline const QString SecDiv = QStringLiteral("DIV");
     static inline const QString SecDiversos = QStringLiteral("DIVERSOS");
     static inline const QString SecTerminal = QStringLiteral("TERMINAL");
+    static inline const QString SecTellarin = QStringLiteral("TELLARIN");
 
     static inline const QString HostPadrao = QStringLiteral("localhost");
     static constexpr int PortaPadrao = 3307;
@@ -47,6 +48,12 @@ public:
     QString UlBackup() const;
     // TERMINAL SERIAL: the terminal serial number for cloned machines and tests (empty: the machine's)
     QString SerialTerminal() const;
+    // TELLARIN: the maker-side installation on this machine: its settings file, its server's port and
+    // the account its backups use (no default account).
+    QString TellarinConfig() const; // default "/opt/Tellarin/Config.ini"
+    int TellarinPorta() const;      // default 3306
+    QString TellarinUsuario() const;
+    QString TellarinSenha() const;
 
     void SetHost(const QString& v);
     void SetPorta(int v);
@@ -64,6 +71,10 @@ public:
     void SetVer(const QString& v);
     void SetUlBackup(const QString& v);
     void SetSerialTerminal(const QString& v);
+    void SetTellarinConfig(const QString& v);
+    void SetTellarinPorta(int v);
+    void SetTellarinUsuario(const QString& v);
+    void SetTellarinSenha(const QString& v);
 
     // Writes the file, storing plain passwords protected first. Throws std::runtime_error when the
     // file or the key cannot be written.

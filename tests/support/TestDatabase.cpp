@@ -148,6 +148,14 @@ void TestDatabase::exec(const QString& sql) const
         ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
 }
 
+void TestDatabase::execAdmin(const QString& sql) const
+{
+    QSqlDatabase admin = QSqlDatabase::database(m_adminConnection, false);
+    QSqlQuery q(admin);
+    if (!(admin.isOpen() || admin.open()) || !q.exec(sql))
+        ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+}
+
 QVariant TestDatabase::scalar(const QString& sql) const
 {
     QSqlQuery q(db());

@@ -36,6 +36,8 @@ public:
 
     // Runs one statement on db(); fails the test on error.
     void exec(const QString& sql) const;
+    // Runs one statement as the server's administrator (accounts, other databases).
+    void execAdmin(const QString& sql) const;
     // The first column of the first row of a query, or an invalid QVariant.
     QVariant scalar(const QString& sql) const;
 

@@ -212,3 +212,167 @@ TEST(LimpaInsert, SegredosViramNull)
 }
 
 } // namespace
+
+namespace {
+
+// Two maker-side databases on the test server, reached by an account of their own.
+class BackupTellarinTest : public BackupTest {
+protected:
+    void SetUp() override
+    {
+        BackupTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        prefixo = QStringLiteral("tellarin_") + database->name();
+        usuario = QStringLiteral("mk_") + database->name().right(20);
+        for (const QString& b : bancos()) {
+            database->execAdmin(QStringLiteral("CREATE DATABASE `%1`").arg(b));
+            database->execAdmin(QStringLiteral("CREATE TABLE `%1`.PECAS (ID INT PRIMARY KEY, NOME VARCHAR(40))").arg(b));
+            database->execAdmin(QStringLiteral("INSERT INTO `%1`.PECAS VALUES (1, 'Peça \"A\" & B'), (2, '%1')").arg(b));
+        }
+        database->execAdmin(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'mk senha'").arg(usuario));
+        for (const QString& b : bancos())
+            database->execAdmin(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'127.0.0.1'").arg(b, usuario));
+
+        QDir(dir.path()).mkpath(QStringLiteral("Tellarin"));
+        transfer_write(dir.filePath(QStringLiteral("Tellarin/Config.ini")), "[CONEXAO]\r\nCaminho dos dados=127.0.0.1\r\n");
+        transfer_write(dir.filePath(QStringLiteral("Tellarin/TELLARIN.chm")), "ajuda");
+        conta(usuario, QStringLiteral("mk senha"));
+    }
+    void TearDown() override
+    {
+        if (QSqlDatabase::contains(usuario)) {
+            QSqlDatabase::database(usuario, false).close();
+            QSqlDatabase::removeDatabase(usuario);
+        }
+        if (database) {
+            for (const QString& b : bancos())
+                database->execAdmin(QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(b));
+            database->execAdmin(QStringLiteral("DROP USER IF EXISTS '%1'@'127.0.0.1'").arg(usuario));
+        }
+        BackupTest::TearDown();
+    }
+    QStringList bancos() const { return {prefixo + QStringLiteral("_a"), prefixo + QStringLiteral("_b")}; }
+    void conta(const QString& u, const QString& s)
+    {
+        ConfiguracaoIni config(ini);
+        config.SetTellarinConfig(dir.filePath(QStringLiteral("Tellarin/Config.ini")));
+        config.SetTellarinPorta(database->server().port);
+        config.SetTellarinUsuario(u);
+        config.SetTellarinSenha(s);
+        config.Grava();
+    }
+    static void transfer_write(const QString& caminho, const QByteArray& bytes)
+    {
+        QFile f(caminho);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+    QStringList entradas(const QString& arquivo) const
+    {
+        QStringList nomes;
+        int erro = 0;
+        zip_t* za = zip_open(QFile::encodeName(arquivo).constData(), ZIP_RDONLY, &erro);
+        if (!za)
+            return nomes;
+        for (zip_int64_t i = 0; i < zip_get_num_entries(za, 0); ++i)
+            nomes << QString::fromUtf8(zip_get_name(za, zip_uint64_t(i), 0));
+        zip_discard(za);
+        return nomes;
+    }
+
+    // A connection with the maker-side account.
+    QSqlDatabase conexaoTellarin()
+    {
+        QSqlDatabase c = QSqlDatabase::contains(usuario) ? QSqlDatabase::database(usuario, false)
+                                                         : QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), usuario);
+        c.setHostName(QStringLiteral("127.0.0.1"));
+        c.setPort(database->server().port);
+        c.setUserName(usuario);
+        c.setPassword(QStringLiteral("mk senha"));
+        EXPECT_TRUE(c.open());
+        return c;
+    }
+
+    QString prefixo;
+    QString usuario;
+};
+
+TEST_F(BackupTellarinTest, CadaBancoNoSeuDumpEDeVolta)
+{
+    QDir().mkpath(pasta);
+    transfer_write(QDir(pasta).filePath(QStringLiteral("outro.sql")), "-- de outra pessoa");
+    const auto antes = somas(conexaoTellarin(), bancos()[0]);
+    ASSERT_EQ(antes.size(), 1);
+
+    TdmBackup backup(ini);
+    ASSERT_TRUE(backup.ExecutarBackupTellarin(TTipoBackup::bkTotal, pasta, true)) << backup.UltimoErro().toStdString();
+    EXPECT_EQ(mensagens.ofKind(TipoMensagem::Informacao).first().texto, QStringLiteral("Backup realizado com sucesso!"));
+    // the folder's own files stay as they were; the dumps are gone
+    QStringList ficaram = arquivos();
+    ficaram.sort();
+    EXPECT_EQ(ficaram, (QStringList{QFileInfo(backup.UltimoArquivo()).fileName(), QStringLiteral("outro.sql")}));
+    const QStringList nomes = entradas(backup.UltimoArquivo());
+    QStringList dumps = nomes.filter(QStringLiteral(".sql"));
+    ASSERT_EQ(dumps.size(), 2) << nomes.join(',').toStdString();
+    EXPECT_NE(dumps[0], dumps[1]);
+    EXPECT_TRUE(nomes.contains(QStringLiteral("TELLARIN.chm")));
+    EXPECT_TRUE(nomes.contains(QStringLiteral("Config.ini")));
+    EXPECT_TRUE(QFileInfo(backup.UltimoArquivo()).fileName().startsWith(QLatin1Char('T')));
+    EXPECT_EQ(QFileInfo(backup.UltimoArquivo()).fileName().mid(1, 14) + QStringLiteral(".sql"), dumps.last());
+
+    database->execAdmin(QStringLiteral("DELETE FROM `%1`.PECAS").arg(bancos()[0]));
+    database->execAdmin(QStringLiteral("DROP DATABASE `%1`").arg(bancos()[1]));
+    mensagens.clear();
+    for (bool resposta : {true, true, true, false})
+        mensagens.answer(resposta);
+    ASSERT_TRUE(backup.RestauraBackupTellarin(backup.UltimoArquivo(), true)) << backup.UltimoErro().toStdString();
+    // asked before replacing the live one only
+    EXPECT_EQ(mensagens.ofKind(TipoMensagem::Confirmacao).size(), 4);
+    EXPECT_EQ(somas(conexaoTellarin(), bancos()[0]), antes);
+    QSqlQuery q(conexaoTellarin());
+    ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*) FROM `%1`.PECAS").arg(bancos()[1])));
+    ASSERT_TRUE(q.next());
+    EXPECT_EQ(q.value(0).toInt(), 2);
+}
+
+TEST_F(BackupTellarinTest, ContaSemConfiguracaoOuRootSemSenhaRecusada)
+{
+    struct Caso {
+        const char* usuario;
+        const char* senha;
+        const char* trecho;
+    } casos[] = {
+        {"", "", "não foi configurada"},
+        {"root", "", "root sem senha"},
+        {"ROOT", "", "root sem senha"},
+        {"mk_ninguem", "x", "Access denied"},
+    };
+    for (const Caso& c : casos) {
+        conta(QString::fromLatin1(c.usuario), QString::fromLatin1(c.senha));
+        mensagens.clear();
+        TdmBackup backup(ini);
+        EXPECT_FALSE(backup.ExecutarBackupTellarin(TTipoBackup::bkParcial, pasta, true)) << c.usuario;
+        EXPECT_TRUE(backup.UltimoErro().contains(QString::fromUtf8(c.trecho))) << backup.UltimoErro().toStdString();
+        EXPECT_EQ(mensagens.ofKind(TipoMensagem::Erro).size(), 1);
+        EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Informacao).isEmpty());
+        EXPECT_TRUE(arquivos().isEmpty());
+    }
+}
+
+TEST_F(BackupTellarinTest, DumpDeOutroBancoNaoERestaurado)
+{
+    QDir().mkpath(pasta);
+    const QString dump = QDir(pasta).filePath(QStringLiteral("20260101000000.sql"));
+    transfer_write(dump, "CREATE DATABASE IF NOT EXISTS `mysql`;\nUSE `mysql`;\nCREATE TABLE X (A INT);\n");
+    const QString arquivo = QDir(pasta).filePath(QStringLiteral("P20260101000000.zip"));
+    QString erro;
+    ASSERT_TRUE(TdmBackup::GravaZip(arquivo, {{dump, QStringLiteral("20260101000000.sql")}}, {}, &erro)) << erro.toStdString();
+    TdmBackup backup(ini);
+    for (bool resposta : {true, true})
+        mensagens.answer(resposta);
+    EXPECT_FALSE(backup.RestauraBackupTellarin(arquivo, true));
+    EXPECT_TRUE(backup.UltimoErro().contains(QStringLiteral("não é o backup de um banco de dados Tellarin")));
+}
+
+} // namespace
