@@ -42,8 +42,16 @@ bool ConverteBmpParaJpg(const QString& ArquivoJpg, const QString& ArquivoBmp)
 TLogotipo LeLogotipo(const QString& Arquivo, int LarguraMaxima, int AlturaMaxima)
 {
     TLogotipo logo;
-    QByteArray formato;
-    const QImage imagem = CarregaImagem(Arquivo, &formato);
+    QImageReader leitor(Arquivo);
+    leitor.setDecideFormatFromContent(true);
+    // a picture too large is refused from its header, before it is decoded
+    const QSize tamanho = leitor.size();
+    if (tamanho.isValid() && (tamanho.width() > LarguraMaxima || tamanho.height() > AlturaMaxima)) {
+        logo.resultado = TLogotipo::Grande;
+        return logo;
+    }
+    const QImage imagem = leitor.read();
+    const QByteArray formato = leitor.format().toLower();
     if (imagem.isNull())
         return logo;
     if (imagem.width() > LarguraMaxima || imagem.height() > AlturaMaxima) {

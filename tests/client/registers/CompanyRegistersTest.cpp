@@ -261,6 +261,25 @@ TEST_P(LogoTest, LogoIsStoredAsABitmapWhateverTheFileIsNamed)
 INSTANTIATE_TEST_SUITE_P(Logos, LogoTest, ::testing::ValuesIn(kLogos),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+TEST_F(CadastrosEmpresaTest, AHugePictureIsRefusedFromItsHeader)
+{
+    // a PNG header for 30000x30000 pixels, named as a bitmap: refused before anything is decoded
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath("enorme.BMP");
+    QFile arq(arquivo);
+    ASSERT_TRUE(arq.open(QIODevice::WriteOnly));
+    arq.write(QByteArray::fromHex("89504e470d0a1a0a0000000d4948445200007530000075300802000000e9456fed"
+                                      "0000000949444154789c630000000100015eff7df90000000049454e44ae426082"));
+    arq.close();
+    TfrmCadEmpresa f;
+    f.show();
+    ASSERT_TRUE(f.qryEmpresa->locate("CODEMP", QVariant(10)));
+    EXPECT_FALSE(f.CarregaLogotipo(arquivo));
+    EXPECT_EQ(textos(), QStringList{"A imagem selecionada é grande demais. Por favor, selecione uma imagem de até "
+                                    "400x400 pixels"});
+    EXPECT_EQ(f.qryEmpresa->state(), DatasetState::Browse);
+}
+
 // ---- company groups -------------------------------------------------------------------------------
 
 TEST_F(CadastrosEmpresaTest, ACompanyOfAnotherGroupIsRefusedNamingThatGroup)
