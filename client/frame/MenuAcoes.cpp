@@ -15,7 +15,10 @@
 #include "fCadGrupoUsuario.h"
 #include "fCadCidade.h"
 #include "fCadIndCategoria.h"
+#include "Cultura.h"
 #include "fCadMarcas.h"
+#include "fCadModelos.h"
+#include "fCadModelosVersoes.h"
 #include "fCadMotCrescimento.h"
 #include "fCadMotivoVisita.h"
 #include "fCadRegioes.h"
@@ -148,7 +151,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenCliente", .Legenda = "Clientes F1", .Tecla = "F1", .Direito = 1, .Menu = "Cadastros1/Geral1",
          .ItemLegenda = "Clientes"},
         {.Nome = "actOpenCultura", .Legenda = "Cultura F3", .Direito = 4, .Menu = "Cadastros1/Geral1",
-         .ItemLegenda = "Cultura"},
+         .ItemLegenda = "Cultura", .Fabrica = CriaForm<TFrmCultura>, .Tela = "TFrmCultura"},
         {.Nome = "actTiposDeDocumento", .Legenda = "Tipos de Documento", .Direito = 18, .Menu = "Cadastros1/Geral1",
          .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadTipoDocumento>, .Tela = "TfrmCadTipoDocumento"},
         {.Nome = "actOpenTipoFinanciamento", .Legenda = "Tipos de Financiamento", .Direito = 56,
@@ -158,8 +161,10 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .ItemLegenda = "Marcas", .Modo = M::Modal, .Fabrica = CriaForm<TfrmCadMarcas>, .AposModal = atualizaMarcas,
          .Tela = "TfrmCadMarcas"},
         {.Nome = "actOpenModelo", .Legenda = "Modelos F6", .Tecla = "F6", .Direito = 9,
-         .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Modelos"},
-        {.Nome = "actModeloVersao", .Legenda = "Modelos - Série/Versão", .Direito = 64, .Menu = "Cadastros1/Equipamentos1"},
+         .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Modelos", .Fabrica = CriaForm<TfrmCadModelos>,
+         .Tela = "TfrmCadModelos"},
+        {.Nome = "actModeloVersao", .Legenda = "Modelos - Série/Versão", .Direito = 64, .Menu = "Cadastros1/Equipamentos1",
+         .Fabrica = CriaForm<TfrmCadModelosVersoes>, .Tela = "TfrmCadModelosVersoes"},
         {.Nome = "actOpenTipoEquip", .Legenda = "Tipo Equip.", .Tecla = "F7", .Direito = 5,
          .Menu = "Cadastros1/Equipamentos1", .ItemLegenda = "Tipo de Equipamento", .Modo = M::Modal,
          .Fabrica = CriaForm<TfrmCadTipoEquipamento>,

@@ -10,7 +10,8 @@
 
 using namespace corvane::db;
 
-void RecusaInativacaoEmUso(Dataset& ds, const QString& campoAtivo, const QString& sql, const QVariant& id)
+void RecusaInativacao(Dataset& ds, const QString& campoAtivo, const QString& sql, const QVariant& id,
+                      const QString& coluna, const QString& aviso)
 {
     Field& ativo = ds.field(campoAtivo);
     if (ativo.isNull() || ativo.asInt() != 0 || id.isNull())
@@ -21,13 +22,19 @@ void RecusaInativacaoEmUso(Dataset& ds, const QString& campoAtivo, const QString
     q.open();
     if (q.isEmpty())
         return;
-    QStringList pedidos;
+    QStringList usos;
     for (q.first(); !q.eof(); q.next())
-        pedidos << q.field(QStringLiteral("CODPEDIDO")).asString();
+        usos << q.field(coluna).asString();
     ativo.setValue(1);
-    Aviso(QStringLiteral("Não é possível inativar este cadastro pois ele está presente nos seguintes pedidos de venda: ")
-          + QStringLiteral("\n\n") + pedidos.join(QStringLiteral(", ")));
+    Aviso(aviso + QStringLiteral("\n\n") + usos.join(QStringLiteral(", ")));
     throw Abort();
+}
+
+void RecusaInativacaoEmUso(Dataset& ds, const QString& campoAtivo, const QString& sql, const QVariant& id)
+{
+    RecusaInativacao(ds, campoAtivo, sql, id, QStringLiteral("CODPEDIDO"),
+                     QStringLiteral("Não é possível inativar este cadastro pois ele está presente nos seguintes "
+                                    "pedidos de venda: "));
 }
 
 TfrmCadMarcas::TfrmCadMarcas(QWidget* AOwner) : TfrmCadastroPadraoAbas(AOwner)

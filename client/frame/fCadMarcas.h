@@ -6,9 +6,13 @@ class QCheckBox;
 class QLineEdit;
 class TLookupCombo;
 
-// Refuses making a row inactive while sales-order items use it: `sql` reads their CODPEDIDO for
-// the parameter :ID. Warns with the order numbers and throws Abort; the row stays in edit mode
-// with its other edits and is marked active again.
+// Refuses making a row inactive while other rows use it: `sql` reads, for the parameter :ID, the
+// column `coluna` of the rows in use. When there are any, warns with `aviso` followed by those
+// values separated by ", " and throws Abort; the row stays in edit mode with its other edits and
+// is marked active again. A new row (null id) or a row left active is not checked.
+void RecusaInativacao(corvane::db::Dataset& ds, const QString& campoAtivo, const QString& sql, const QVariant& id,
+                      const QString& coluna, const QString& aviso);
+// The same for rows in sales orders: `sql` reads the orders' CODPEDIDO.
 void RecusaInativacaoEmUso(corvane::db::Dataset& ds, const QString& campoAtivo, const QString& sql, const QVariant& id);
 
 // "Cadastro de Marcas".

@@ -72,25 +72,33 @@ TfrmCadTipoEquipamento::TfrmCadTipoEquipamento(QWidget* AOwner) : TfrmCadastroPa
     connect(cxButton1, &QPushButton::clicked, this, &TfrmCadTipoEquipamento::cxButton1Click);
 }
 
-void TfrmCadTipoEquipamento::cxButton1Click()
+bool RecalculaPotencialCompra(Query& stp, const QString& pergunta, const QVariant& cultura, const QVariant& tipoEquip,
+                              const QString& tela)
 {
-    if (!Confirma(QStringLiteral("Deseja recalcular o potencial de compra de TODOS os clientes?")))
-        return;
-    const QVariant tipo = qryTipoEquip->field(QStringLiteral("CODTIPOEQUIP")).value();
+    if (!Confirma(pergunta))
+        return false;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        Transaction t(stpAtualizaPotencialCompra->database());
-        stpAtualizaPotencialCompra->param(QStringLiteral("P_CODCLI")).setValue(QVariant());
-        stpAtualizaPotencialCompra->param(QStringLiteral("P_CODCULTURA")).setValue(QVariant());
-        stpAtualizaPotencialCompra->param(QStringLiteral("P_CODTIPOEQUIP")).setValue(tipo);
-        stpAtualizaPotencialCompra->exec();
+        Transaction t(stp.database());
+        stp.param(QStringLiteral("P_CODCLI")).setValue(QVariant());
+        stp.param(QStringLiteral("P_CODCULTURA")).setValue(cultura);
+        stp.param(QStringLiteral("P_CODTIPOEQUIP")).setValue(tipoEquip);
+        stp.exec();
         t.commit();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();
-        MostraErroProcesso(QStringLiteral("Cadastro de Tipos de Equipamento"), QStringLiteral("Recálculo de potencial"),
-                           QString::fromUtf8(e.what()));
-        return;
+        MostraErroProcesso(tela, QStringLiteral("Recálculo de potencial"), QString::fromUtf8(e.what()));
+        return false;
     }
     QApplication::restoreOverrideCursor();
     Informa(QStringLiteral("Processo concluído"));
+    return true;
+}
+
+void TfrmCadTipoEquipamento::cxButton1Click()
+{
+    RecalculaPotencialCompra(*stpAtualizaPotencialCompra,
+                             QStringLiteral("Deseja recalcular o potencial de compra de TODOS os clientes?"), QVariant(),
+                             qryTipoEquip->field(QStringLiteral("CODTIPOEQUIP")).value(),
+                             QStringLiteral("Cadastro de Tipos de Equipamento"));
 }

@@ -6,6 +6,8 @@
 #include "DisplayFormat.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
 #include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
@@ -329,6 +331,42 @@ void ColunaCheck(QTableView* grade, const QString& campo) { modeloDe(grade)->set
 void ColunaSomenteLeitura(QTableView* grade, const QString& campo)
 {
     EditoresDe(grade)->coluna(campo).tipo = TColunaGrade::SomenteLeitura;
+}
+
+void DestacaInativos(QTableView* grade, const QString& campoAtivo)
+{
+    auto* modelo = qobject_cast<corvane::db::DatasetModel*>(grade->model());
+    if (!modelo)
+        return;
+    const QPointer<QTableView> g(grade);
+    modelo->setRowStyle([g, campoAtivo](const corvane::db::Dataset& ds, int row, const corvane::db::Field&, int role) {
+        const corvane::db::Field* ativo = ds.findField(campoAtivo);
+        if (!ativo || ativo->isNull() || ativo->asInt() != 0)
+            return QVariant();
+        const bool selecionada = g && g->selectionModel() && g->selectionModel()->isRowSelected(row, {});
+        if (role == Qt::ForegroundRole)
+            return QVariant(selecionada ? QColor(Qt::white) : QColor(Qt::red));
+        if (role == Qt::BackgroundRole && selecionada)
+            return QVariant(QColor(Qt::red));
+        return QVariant();
+    });
+}
+
+QWidget* LegendaAtivos(QWidget* parent)
+{
+    auto* legenda = new QWidget(parent);
+    legenda->setObjectName(QStringLiteral("pnlLegenda"));
+    auto* lay = new QHBoxLayout(legenda);
+    lay->setContentsMargins(0, 0, 0, 0);
+    auto* ativo = new QLabel(QStringLiteral("Ativo"), legenda);
+    ativo->setObjectName(QStringLiteral("lblLegendaAtivo"));
+    auto* inativo = new QLabel(QStringLiteral("Inativo"), legenda);
+    inativo->setObjectName(QStringLiteral("lblLegendaInativo"));
+    inativo->setStyleSheet(QStringLiteral("color: red"));
+    lay->addWidget(ativo);
+    lay->addWidget(inativo);
+    lay->addStretch();
+    return legenda;
 }
 
 void ColunaPrincipal(QTableView* grade, const QString& campo)

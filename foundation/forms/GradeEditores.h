@@ -84,6 +84,10 @@ void ColunaCheck(QTableView* grade, const QString& campo);
 void ColunaSomenteLeitura(QTableView* grade, const QString& campo);
 // The column that takes the spare width (default: the widest text column).
 void ColunaPrincipal(QTableView* grade, const QString& campo);
+// Rows whose `campoAtivo` holds 0 drawn in red (white on red when selected); the others as usual.
+void DestacaInativos(QTableView* grade, const QString& campoAtivo);
+// The legend of DestacaInativos: "Ativo" in black, "Inativo" in red.
+QWidget* LegendaAtivos(QWidget* parent);
 // The width the grid needs to show every column whole.
 int LarguraConteudo(const QTableView* grade);
 // Commits (or drops) the cell editors open in the grids of `janela` over `dataset`.

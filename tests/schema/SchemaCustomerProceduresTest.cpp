@@ -132,17 +132,25 @@ TEST_F(CustomerProceduresTest, OneCustomerLeavesTheOthersAlone)
     EXPECT_EQ(potential(2), "M");
 }
 
-TEST_F(CustomerProceduresTest, NullCustomerRecalculatesEveryCustomer)
+// A crop rates again the customers growing it, on all they hold; the others are left as they are.
+// Without a crop or a customer every customer is rated.
+TEST_F(CustomerProceduresTest, ACropRatesItsGrowersAndNoCropRatesEveryCustomer)
 {
     crop(1, 1, 1, 10);
     crop(2, 3, 1, 1000);
+    crop(3, 2, 2, 5);
+    machines(1, 3); // medium from the machines beats the crop's low
     machines(3, 2);
+    exec("UPDATE TABCLIENTE SET POTENCIAL = 'A' WHERE CODCLI = 3");
     call("CALL SP_ATRIBUI_POTENCIAL_CLIENTE(NULL, 1, NULL)");
-    EXPECT_EQ(potential(1), "B");
+    EXPECT_EQ(potential(1), "M");
     EXPECT_EQ(potential(2), "A");
+    EXPECT_EQ(potential(3), "A") << "grows nothing of crop 1";
+    call("CALL SP_ATRIBUI_POTENCIAL_CLIENTE(NULL, NULL, 1)");
     EXPECT_EQ(potential(3), "M");
     exec("UPDATE TABTIPOEQUIP SET PARPOTMEDIO = 1, PARPOTALTO = 1");
-    call("CALL SP_ATRIBUI_POTENCIAL_CLIENTE(NULL, NULL, 1)");
+    call("CALL SP_ATRIBUI_POTENCIAL_CLIENTE(NULL, NULL, NULL)");
+    EXPECT_EQ(potential(1), "A");
     EXPECT_EQ(potential(3), "A");
 }
 

@@ -1,4 +1,4 @@
-#include "client/frame/MenuFixture.h"
+#include "client/registers/RegistrosFixture.h"
 
 #include "Menu.h"
 #include "fCadAcessorios.h"
@@ -46,54 +46,6 @@ using namespace corvane::db;
 
 namespace {
 
-class RegistrosTest : public MenuTest {
-protected:
-    void SetUp() override
-    {
-        MenuTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        entra(1, "ADMIN", true, 10);
-        consultas = std::make_unique<TdmConsultasGerais>();
-        dmConsultasGerais = consultas.get();
-        exec("INSERT INTO TABVEIMARCA VALUES (1, 'FIAT')");
-    }
-    void TearDown() override
-    {
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->isVisible())
-                w->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        dmConsultasGerais = nullptr;
-        consultas.reset();
-        MenuTest::TearDown();
-    }
-    static void clica(QWidget* form, const char* navegador, TDBNavegador::Botao botao)
-    {
-        auto* nav = form->findChild<TDBNavegador*>(navegador);
-        ASSERT_NE(nav, nullptr) << navegador;
-        QToolButton* b = nav->botao(botao);
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << int(botao);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QStringList avisos() const
-    {
-        QStringList out;
-        for (const Mensagem& m : mensagens.records())
-            out << m.texto;
-        return out;
-    }
-    std::unique_ptr<TdmConsultasGerais> consultas;
-};
-
-Query* principal(QDialog* f) { return static_cast<TfrmFormGenericoFixo*>(f)->DataSetPrincipal(); }
-
-struct Valor {
-    const char* campo;
-    QVariant valor;
-};
-
 struct CasoRegistro {
     const char* nome;
     QDialog* (*cria)();
@@ -107,9 +59,6 @@ struct CasoRegistro {
 
 void PrintTo(const CasoRegistro& c, std::ostream* os) { *os << c.nome; }
 
-const char* const kGrade = "navCadastro";
-const char* const kNavegador = "cxDBNavigator1";
-const char* const kAbas = "cxDBNavigator4";
 
 const CasoRegistro kRegistros[] = {
     {"Bancos", []() -> QDialog* { return new TfrmCadBancos; }, principal, kGrade, "TABBANCOS", "id",
@@ -427,6 +376,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoAcao{"actOpenMarca", 8, "Cadastro de Marcas", true},
                       CasoAcao{"actOpenTipoEquip", 5, "Cadastro de Tipos de Equipamento", true},
                       CasoAcao{"actMetaVenda", 50, "Meta de atividades por vendedor", false},
+                      CasoAcao{"actOpenModelo", 9, "Cadastro de Modelos", false},
+                      CasoAcao{"actModeloVersao", 64, "Modelos / Versões", false},
+                      CasoAcao{"actOpenCultura", 4, "Cadastro de Culturas", false},
                       CasoAcao{"actOpenStatusCliente", 2, "Cadastro de Status de Visita / Cliente", false}),
     [](const auto& info) { return std::string(info.param.acao); });
 
