@@ -1,6 +1,7 @@
 #include "client/registers/RegistrosFixture.h"
 
 #include "Cultura.h"
+#include "Menu.h"
 #include "DatasetModel.h"
 #include "DbError.h"
 #include "EditoresPadrao.h"
@@ -13,10 +14,12 @@
 #include "support/ScriptedMessages.h"
 #include "uDMConexoes.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QColor>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -447,6 +450,28 @@ TEST_F(CatalogoTest, TheVersionsModelLookupSearchesByTypeNameAndFillsTheVersion)
     EXPECT_EQ(q.field("IDMARCA").asInt(), 2);
     EXPECT_EQ(q.field("marca").asString(), "STARA");
     EXPECT_EQ(f.cxDBButtonEdit1->text(), "IMPERADOR");
+}
+
+// The crops register opens from its action for a user of a farm-implements company (segment 3).
+TEST_F(CatalogoTest, TheCropActionOpensTheRegisterInAFarmImplementsCompany)
+{
+    exec("INSERT INTO TABUSUEMP (CODUSU, CODEMP) VALUES (3, 10)");
+    exec("INSERT INTO TABUSUDIREITOS (CODUSU, CODLIB) VALUES (3, 4)");
+    entra(3, "NINGUEM", false, 10);
+    TFrmMenu menu;
+    menu.show();
+    QAction* acao = menu.Acao("actOpenCultura");
+    ASSERT_NE(acao, nullptr);
+    ASSERT_TRUE(acao->isEnabled());
+    acao->trigger();
+    QPointer<QWidget> janela;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->windowTitle() == "Cadastro de Culturas")
+            janela = w;
+    ASSERT_TRUE(janela);
+    janela->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(janela) << "a closed register releases itself";
 }
 
 } // namespace

@@ -378,7 +378,6 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoAcao{"actMetaVenda", 50, "Meta de atividades por vendedor", false},
                       CasoAcao{"actOpenModelo", 9, "Cadastro de Modelos", false},
                       CasoAcao{"actModeloVersao", 64, "Modelos / Versões", false},
-                      CasoAcao{"actOpenCultura", 4, "Cadastro de Culturas", false},
                       CasoAcao{"actOpenStatusCliente", 2, "Cadastro de Status de Visita / Cliente", false}),
     [](const auto& info) { return std::string(info.param.acao); });
 
