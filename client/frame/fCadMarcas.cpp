@@ -3,9 +3,11 @@
 #include "Abort.h"
 #include "EditoresPadrao.h"
 #include "FuncoesMensagem.h"
+#include "GradeEditores.h"
 #include "uDMConexoes.h"
 
 #include <QCheckBox>
+#include <QLayout>
 #include <QLineEdit>
 
 using namespace corvane::db;
@@ -100,6 +102,8 @@ TfrmCadMarcas::TfrmCadMarcas(QWidget* AOwner) : TfrmCadastroPadraoAbas(AOwner)
         v->vincula(e.editor, QString::fromLatin1(e.campo));
     }
     setComponentePrincipal(edtMarca);
+    DestacaInativos(abas->grdLocalizacao, QStringLiteral("ATIVO"));
+    abas->tbsLocalizacao->layout()->addWidget(LegendaAtivos(abas->tbsLocalizacao));
 }
 
 void TfrmCadMarcas::AntesGravarPrincipal()
