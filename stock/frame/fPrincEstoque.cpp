@@ -10,7 +10,14 @@
 #include "Statement.h"
 #include "UsuarioAutenticacao.h"
 #include "VarGlobais.h"
+#include "FCadCondicoesPgto.h"
+#include "FCadFornecedores.h"
+#include "FCadastroGrupoItens.h"
+#include "fCadIdentificadorUnico.h"
 #include "fCadMarcas.h"
+#include "fCadStatusOrdemCompra.h"
+#include "fCadTabelaPreco.h"
+#include "fCadTipoMovEstoque.h"
 #include "fCadTipoEquipamento.h"
 #include "uDMConexoes.h"
 
@@ -60,22 +67,26 @@ const QList<TAcaoEstoque>& AcoesEstoque()
 {
     // in the order of the menus
     static const QList<TAcaoEstoque> acoes = {
-        {"actCondPgto", "Condições de Pagamento", 18, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
+        {"actCondPgto", "Condições de Pagamento", 18, "Cadastros1", A::Unica, CriaForm<TfrmCadCondPgto>, "TfrmCadCondPgto"},
         {"actMarcas", "Marcas", 6, "Cadastros1/Equipamentos1", A::Modal, CriaForm<TfrmCadMarcas>, "TfrmCadMarcas"},
         {"actModelos", "Modelos", 7, "Cadastros1/Equipamentos1", A::Unica, nullptr, nullptr, kIndisponivel},
         {"actCadModelosVersoes", "Modelos/Versões", 17, "Cadastros1/Equipamentos1", A::Unica, nullptr, nullptr,
          kIndisponivel},
         {"actTipoEquipamento", "Tipos de Equipamentos", 5, "Cadastros1/Equipamentos1", A::Modal,
          CriaForm<TfrmCadTipoEquipamento>, "TfrmCadTipoEquipamento"},
-        {"actFornecedores", "Fornecedores", 1, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
-        {"actGrupoProdutos", "Grupo de Produtos", 3, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
-        {"actIdUnicos", "Identificadores Únicos", 4, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
+        {"actFornecedores", "Fornecedores", 1, "Cadastros1", A::Unica, CriaForm<TfrmCadFornecedores>,
+         "TfrmCadFornecedores"},
+        {"actGrupoProdutos", "Grupo de Produtos", 3, "Cadastros1", A::Unica, CriaForm<TfrmCadGrupoItens>,
+         "TfrmCadGrupoItens"},
+        {"actIdUnicos", "Identificadores Únicos", 4, "Cadastros1", A::Unica, CriaForm<TfrmCadIdentificadorUnico>,
+         "TfrmCadIdentificadorUnico"},
         {"actCadProdutos", "Produtos", 8, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
-        {"actStatusOrdemCompra", "Status de Ordem de Compra", 14, "Cadastros1", A::Unica, nullptr, nullptr,
-         kIndisponivel},
-        {"actTabelasPreco", "Tabelas de preço", 9, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
-        {"actTipoMovEstoque", "Tipos de movimento de estoque", 11, "Cadastros1", A::Unica, nullptr, nullptr,
-         kIndisponivel},
+        {"actStatusOrdemCompra", "Status de Ordem de Compra", 14, "Cadastros1", A::Unica,
+         CriaForm<TfrmCadStatusOrdemCompra>, "TfrmCadStatusOrdemCompra"},
+        {"actTabelasPreco", "Tabelas de preço", 9, "Cadastros1", A::Unica, CriaForm<TfrmCadTabelaPreco>,
+         "TfrmCadTabelaPreco"},
+        {"actTipoMovEstoque", "Tipos de movimento de estoque", 11, "Cadastros1", A::Unica,
+         CriaForm<TfrmCadTipoMovEstoque>, "TfrmCadTipoMovEstoque"},
         {"actCadUsuario", "Usuários", 19, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
         {"actEntradaNF", "Entrada de N.F.", 16, "Movimentos1", A::Unica, nullptr, nullptr, kIndisponivel},
         {"actOrdensCompra", "Ordens de Compra", 13, "Movimentos1", A::Unica, nullptr, nullptr, kIndisponivel},

@@ -108,7 +108,9 @@ TEST_F(PrincEstoqueTest, EachUserGetsTheMenusAndActionsOfHisRights)
         QStringList menus, acoes;
     };
     const QStringList sempre{"actTrocarUsuario", "actAjuda", "actSair"};
-    const QStringList registros{"actMarcas", "actTipoEquipamento"};
+    const QStringList registros{"actCondPgto",          "actMarcas",       "actTipoEquipamento", "actFornecedores",
+                                "actGrupoProdutos",     "actIdUnicos",     "actStatusOrdemCompra",
+                                "actTabelasPreco",      "actTipoMovEstoque"};
     const Caso casos[] = {
         {"ADMIN", "admin", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + sempre},
         {"MARIA", "maria", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + sempre},
@@ -129,7 +131,11 @@ TEST_F(PrincEstoqueTest, EachUserGetsTheMenusAndActionsOfHisRights)
         EXPECT_EQ(acoes, esperadas) << c.usuario;
     }
     // an action whose window is missing says so
-    EXPECT_FALSE(AcoesEstoque().front().Fabrica);
+    const auto semJanela = std::find_if(AcoesEstoque().begin(), AcoesEstoque().end(),
+                                        [](const TAcaoEstoque& a) { return !qstrcmp(a.Nome, "actCadProdutos"); });
+    ASSERT_NE(semJanela, AcoesEstoque().end());
+    EXPECT_FALSE(semJanela->Fabrica);
+    EXPECT_TRUE(semJanela->Pendente);
 }
 
 TEST_F(PrincEstoqueTest, TheRunKeepsItsAccessLogRowAndTheWindowsOpen)
@@ -145,7 +151,9 @@ TEST_F(PrincEstoqueTest, TheRunKeepsItsAccessLogRowAndTheWindowsOpen)
                       }),
               0);
     EXPECT_EQ(titulo, "Corvane - Módulo Estoque");
-    EXPECT_EQ(abertas, (QStringList{"actMarcas", "actTipoEquipamento"}));
+    EXPECT_EQ(abertas, (QStringList{"actCondPgto", "actMarcas", "actTipoEquipamento", "actFornecedores",
+                                    "actGrupoProdutos", "actIdUnicos", "actStatusOrdemCompra", "actTabelasPreco",
+                                    "actTipoMovEstoque"}));
     EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).isEmpty());
     const auto linhas = corvane::db::rowsSql(database->db(),
                                              "SELECT CODUSU, HORASEC_FIM IS NOT NULL FROM TABLOGACESSO WHERE MODULO = 'Estoque'");
