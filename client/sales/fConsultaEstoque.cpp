@@ -150,6 +150,7 @@ void TfrmConsultaEstoqueBase::Pesquisar()
         .setValue(CondicaoEstoque(escolhido(cmbTipoEquip, chkTodosTipo), escolhido(cmbMarca, chkTodosMarca),
                                   escolhido(cmbModelo, chkTodosModelo), escolhido(cmbVersao, chkTodosVersao)));
     qryEstoque->open();
+    grdEstoque->resizeColumnsToContents();
 }
 
 void TfrmConsultaEstoqueBase::showEvent(QShowEvent* event)

@@ -100,12 +100,15 @@ TfrmConsultaPedidoVenda::TfrmConsultaPedidoVenda(QWidget* parent) : QWidget(pare
     edtDataFinal = new QDateEdit(QDate::currentDate(), this);
     edtDataFinal->setObjectName(QStringLiteral("edtDataFinal"));
     edtDataFinal->setCalendarPopup(true);
+    edtDataInicial->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
+    edtDataFinal->setDisplayFormat(QStringLiteral("dd/MM/yyyy"));
     cmbEmpenho = new TLookupCombo(this);
     cmbEmpenho->setObjectName(QStringLiteral("cmbEmpenho"));
     cmbEmpenho->setLista(dmConsultasGerais->memEmpenho, QStringLiteral("EMPENHO"), QStringLiteral("EMPENHO"));
     chkTodosEmpenho = new QCheckBox(QStringLiteral("Todos"), this);
     chkTodosEmpenho->setObjectName(QStringLiteral("chkTodosEmpenho"));
     chkTodosEmpenho->setChecked(true);
+    cmbEmpenho->setMinimumWidth(80);
     cmbEmpenho->setEnabled(false);
     btnVisualizar = new QPushButton(QStringLiteral("Visualizar"), this);
     btnVisualizar->setObjectName(QStringLiteral("btnVisualizar"));
@@ -203,6 +206,8 @@ TFiltroConsultaPedido TfrmConsultaPedidoVenda::Filtro() const
 void TfrmConsultaPedidoVenda::Visualizar()
 {
     Dados->Pesquisa(Filtro());
+    grdPedidos->resizeColumnsToContents();
+    grdItens->resizeColumnsToContents();
     atualizaRodape();
 }
 

@@ -76,6 +76,21 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoNumeracao{"ManualCancelado", true, std::nullopt, false, 0, "Processo cancelado"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+TEST_F(PedidoTest, AManualNumberTakenByAnotherUserMeanwhileIsRefusedWithoutAnError)
+{
+    conexoes->DefineConfiguracao(QStringLiteral("PEDIDOVENDAMANUAL"), dcInserir, QStringLiteral("True"));
+    numero = QStringLiteral("777");
+    // after the check, another user stores order 777 on a connection of their own
+    dm->qryPedido->beforePost += [this](corvane::db::Dataset&) {
+        exec("INSERT INTO TABPEDIDOVENDA (CODPEDIDO, DATAPEDIDO, HORAPEDIDO, CODCLI, CODVENDEDOR, CODEMP) "
+             "VALUES (777, CURDATE(), CURTIME(), 101, 2, 20)");
+    };
+    EXPECT_EQ(dm->NovoPedido(100, 1, QStringLiteral("V"), QString()), 0);
+    EXPECT_EQ(todas(mensagens), QStringList{"Número de pedido já existe"});
+    EXPECT_EQ(texto("SELECT GROUP_CONCAT(CODCLI) FROM TABPEDIDOVENDA"), "101");
+    EXPECT_FALSE(dm->qryPedido->editing());
+}
+
 TEST_F(PedidoTest, ANewOrderTakesItsSellersCompanyAndTheCustomersAddress)
 {
     // the shared sellers look-up stands on seller 1 (company 10); the order is seller 2's
@@ -150,6 +165,32 @@ TEST_F(PedidoTest, ItemsOfDeactivatedOrLostInterestsStayListedAndLostOnesAreNotT
     dm->qryItem->next();
     EXPECT_EQ(dm->qryItem->field("TOTALITEM").asDecimal(), dinheiro("1000.00"));
     EXPECT_TRUE(dm->qryItem->field("TOTALITENS").isNull());
+}
+
+TEST_F(PedidoTest, PendingRegistrationListsTheEmptyRequiredFieldsOfTheCustomerAndTheOrdersBank)
+{
+    exec("DELETE FROM TABCMPOBRIG");
+    exec("INSERT INTO TABCMPOBRIG (TABELA, CAMPO, DESCCAMPO, OBRIGATORIO) VALUES "
+         "('TABCLIENTE', 'FONECOBCLI', 'Telefone', 1), ('TABCLIENTE', 'NOMECLI', 'Nome', 1), "
+         "('TABCLIENTEBANCO', 'GERENTE', 'Gerente', 1)");
+    pedidoComItem();
+    QString campos;
+    EXPECT_FALSE(dm->clienteCadastroPendente(campos));
+    EXPECT_TRUE(campos.isEmpty());
+    EXPECT_TRUE(dm->ClienteBancoCadastroPendente(campos));
+    EXPECT_EQ(campos, "Cliente não possui banco cadastrado");
+
+    exec("UPDATE TABCLIENTE SET CADPENDENTE = 'S', FONECOBCLI = NULL WHERE CODCLI = 100");
+    exec("INSERT INTO TABCLIENTEBANCO (id, cliente, CADPENDENTE) VALUES (9, 100, 'S')");
+    exec("UPDATE TABPEDIDOVENDA SET CODBANCOCLI = 9");
+    conexoes->DefineConfiguracao(QStringLiteral("BANCOOBRIGATORIO"), dcInserir, QStringLiteral("True"));
+    dm->CarregaPedidoVenda(dm->qryPedido->field("CODPEDIDO").asInt(), false);
+    campos.clear();
+    EXPECT_TRUE(dm->clienteCadastroPendente(campos));
+    EXPECT_EQ(campos, "Telefone\rGerente");
+    campos.clear();
+    EXPECT_TRUE(dm->ClienteBancoCadastroPendente(campos));
+    EXPECT_EQ(campos, "Gerente");
 }
 
 struct CasoBaixa {
