@@ -1,6 +1,8 @@
 #include "Inicializacao.h"
 
 #include "CheckPrevious.h"
+#include "DMTerravel.h"
+#include "uDmAgenda.h"
 #include "Menu.h"
 #include "Login.h"
 #include "uDmAgenda.h"
@@ -24,6 +26,7 @@ const QString kTitulo = QStringLiteral("Corvane - Sistema de apoio a vendas");
 
 void encerraConexoes()
 {
+    delete dmPrincipal; // clears the global; its queries are on the connections
     delete dmConexoes; // clears the global
     dmConexoes = nullptr;
 }
@@ -50,6 +53,14 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
     // Shared data modules, in their order: the customer module (dmPrincipal) here, before the
     // login; the look-ups with the main form (TFrmMenu::CriaModulosCompartilhados); the protocols'
     // (dmProtocolos) and the agenda's (dmAgenda) right after the main form, below.
+    try {
+        CriaDmPrincipal(nullptr);
+    } catch (const std::exception& e) {
+        MostraErroProcesso(QStringLiteral("Corvane"), QStringLiteral("Criação do módulo de clientes"),
+                           QString::fromUtf8(e.what()));
+        encerraConexoes();
+        return 1;
+    }
 
     int resultado = QDialog::Rejected;
     {
@@ -76,6 +87,7 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
     }
     // dmProtocolos, then dmAgenda, take their places here
     CriaDmAgenda(nullptr);
+    FrmMenu->IniciaCanal(opcoes.pastaCanal); // a failure is logged; the program goes on without it
 
     QObject::connect(FrmMenu, &TFrmMenu::Fechado, FrmMenu, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     const bool fechaSozinho = qApp->quitOnLastWindowClosed();

@@ -19,6 +19,7 @@ struct OpcoesInicio {
     bool verificaInstancia = true;    // one running copy per program file
     std::function<void(TFrmLogin*)> aoCriarLogin; // before the modal login is shown
     std::function<void(TFrmMenu*)> aoMostrarMenu; // once the main form shows (from its event loop)
+    QString pastaCanal;               // folder of the command channel (empty: the user's runtime folder)
 };
 
 // The main client from start to end: single-instance check, title, connection, login, main form,

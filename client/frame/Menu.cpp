@@ -1,7 +1,15 @@
 #include "Menu.h"
 
 #include "Agenda.h"
+#include "AvisosPainel.h"
+#include "CanalComandos.h"
+#include "ComandosPainel.h"
 #include "ConfiguracaoIni.h"
+#include "EnviaSMS.h"
+#include "FuncoesQuery.h"
+#include "IniciaPrograma.h"
+#include "NovoEmail.h"
+#include "fFormGenericoFixo.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesQueryFotos.h"
 #include "Login.h"
@@ -14,7 +22,13 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QAbstractButton>
+#include <QAbstractSpinBox>
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QDialog>
 #include <QDir>
 #include <QLabel>
@@ -96,6 +110,15 @@ TFrmMenu::TFrmMenu(QWidget* parent, const QString& arquivoIni)
     tmrMsgPendente->setObjectName("tmrMsgPendente");
     tmrMsgPendente->setInterval(1000);
     connect(tmrMsgPendente, &QTimer::timeout, this, &TFrmMenu::tmrMsgPendenteTimer);
+    tmrChecaPainel = new QTimer(this);
+    tmrChecaPainel->setObjectName("tmrChecaPainel");
+    tmrChecaPainel->setInterval(10000);
+    connect(tmrChecaPainel, &QTimer::timeout, this, &TFrmMenu::tmrChecaPainelTimer);
+    tmrEscroteiaBotao = new QTimer(this);
+    tmrEscroteiaBotao->setObjectName("tmrEscroteiaBotao");
+    tmrEscroteiaBotao->setInterval(1000);
+    connect(tmrEscroteiaBotao, &QTimer::timeout, this, &TFrmMenu::tmrEscroteiaBotaoTimer);
+    Avisos = new TAvisosPainel(dmConexoes->MyConnection1(), this);
 
     criaAcoes();
     RegistraTelasPedidoVenda();
@@ -107,6 +130,7 @@ TFrmMenu::TFrmMenu(QWidget* parent, const QString& arquivoIni)
 
 TFrmMenu::~TFrmMenu()
 {
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
     // the windows go before the shared data modules they read
     for (const QPointer<QWidget>& janela : std::as_const(fJanelas))
         delete janela.data();
@@ -121,6 +145,7 @@ TFrmMenu::~TFrmMenu()
 
 void TFrmMenu::FormCreate()
 {
+    connect(qApp, &QApplication::focusChanged, this, &TFrmMenu::AoMudarControleAtivo);
     setWindowTitle(TituloAplicacao());
     DefinePastasFotos();
     CriaModulosCompartilhados();
@@ -140,6 +165,19 @@ void TFrmMenu::FormCreate()
     Acao("actTrocarUsuario")->setEnabled(true);
     AplicaRegraSegmento();
     gControlaEstoque = verdadeiro(dmConexoes->DefineConfiguracao(Configuracoes::CONTROLAESTOQUE));
+    tmrChecaPainel->start();
+}
+
+void TFrmMenu::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    FormShow();
+}
+
+// The agenda becomes the working area (at the first show where its module exists).
+void TFrmMenu::FormShow()
+{
+    EmbuteAgenda();
 }
 
 // The local picture folders: the ini's folder when pictures are kept locally, else a folder of the
@@ -302,6 +340,8 @@ void TFrmMenu::criaBarra()
         Panel22->addWidget(botao);
         if (nome == QLatin1String("btnAprovAgenda"))
             btnAprovAgenda = botao;
+        else if (nome == QLatin1String("btnPainel"))
+            btnPainel = botao;
     }
 }
 
@@ -536,6 +576,7 @@ void TFrmMenu::actTrocarUsuarioExecute()
             // neither user's look-ups are whole: the program ends rather than mix them
             MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("actTrocarUsuarioExecute"),
                                QString::fromUtf8(restauracao.what()));
+            fSaiSemPerguntar = true;
             close();
         }
         return;
@@ -579,12 +620,6 @@ void TFrmMenu::tmrMsgPendenteTimer()
     btnAprovAgenda->setAutoRaise(!btnAprovAgenda->autoRaise());
 }
 
-void TFrmMenu::showEvent(QShowEvent* event)
-{
-    QMainWindow::showEvent(event);
-    EmbuteAgenda();
-}
-
 void TFrmMenu::EmbuteAgenda()
 {
     if (frmAgenda || !dmAgenda)
@@ -599,11 +634,47 @@ void TFrmMenu::BtnSaidaClick()
     close();
 }
 
+QStringList TFrmMenu::janelasComAlteracoes() const
+{
+    QStringList janelas;
+    for (QWidget* janela : QApplication::topLevelWidgets()) {
+        if (janela == this || !janela->isVisible())
+            continue;
+        QList<corvane::db::Dataset*> datasets = janela->findChildren<corvane::db::Dataset*>();
+        if (auto* cadastro = qobject_cast<TfrmFormGenericoFixo*>(janela); cadastro && cadastro->DataSetPrincipal())
+            datasets << cadastro->DataSetPrincipal();
+        for (const corvane::db::Dataset* ds : std::as_const(datasets))
+            if ((ds->editing() && ds->modified()) || ds->updatesPending()) {
+                janelas << janela->windowTitle();
+                break;
+            }
+    }
+    return janelas;
+}
+
 void TFrmMenu::closeEvent(QCloseEvent* event)
 {
+    const bool pergunta = !fSaiSemPerguntar;
+    fSaiSemPerguntar = false;
+    if (pergunta) {
+        if (!Confirma(QStringLiteral("Deseja realmente sair?"))) {
+            event->ignore();
+            return;
+        }
+        const QStringList pendentes = janelasComAlteracoes();
+        if (!pendentes.isEmpty()
+            && !Confirma(QStringLiteral("Há alterações não gravadas em:\r%1\rDeseja descartá-las e sair?")
+                             .arg(pendentes.join(QLatin1Char('\r'))),
+                         true)) {
+            event->ignore();
+            return;
+        }
+    }
     QMainWindow::closeEvent(event);
     if (!event->isAccepted())
         return;
+    tmrChecaPainel->stop();
+    tmrEscroteiaBotao->stop();
     if (!gUsaPastaLocal)
         LimpaPasta({}); // the downloaded pictures
     try {
@@ -612,5 +683,229 @@ void TFrmMenu::closeEvent(QCloseEvent* event)
     } catch (const std::exception& e) {
         MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("FormClose"), QString::fromUtf8(e.what()));
     }
+    disconnect(qApp, &QApplication::focusChanged, this, nullptr);
+    AoMudarControleAtivo(nullptr, nullptr);
     emit Fechado();
+}
+
+// ---- notices ----
+
+void TFrmMenu::tmrChecaPainelTimer()
+{
+    tmrChecaPainel->stop();
+    tmrEscroteiaBotao->stop();
+    try {
+        if (Avisos->HaAvisos())
+            tmrEscroteiaBotao->start();
+        fFalhaAvisos = false;
+    } catch (const std::exception& e) {
+        if (!fFalhaAvisos) // once, until a count works again
+            MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("tmrChecaPainelTimer"),
+                               QString::fromUtf8(e.what()), true);
+        fFalhaAvisos = true;
+    }
+    tmrChecaPainel->start();
+}
+
+void TFrmMenu::tmrEscroteiaBotaoTimer()
+{
+    if (btnPainel)
+        btnPainel->setAutoRaise(!btnPainel->autoRaise());
+}
+
+// ---- programs ----
+
+void TFrmMenu::iniciaPrograma(const QString& arquivo, const QStringList& argumentos)
+{
+    QString pasta = PastaProgramas.isEmpty() ? PastaExecutavel() : PastaProgramas;
+    if (!pasta.endsWith(QLatin1Char('/')))
+        pasta += QLatin1Char('/');
+    switch (corvane::platform::IniciaPrograma(pasta + arquivo, argumentos)) {
+    case corvane::platform::ResultadoInicio::Iniciado:
+        return;
+    case corvane::platform::ResultadoInicio::NaoInstalado:
+        Aviso(QStringLiteral("O programa \"%1\" não está instalado.").arg(arquivo));
+        return;
+    case corvane::platform::ResultadoInicio::Falhou:
+        Aviso(QStringLiteral("Não foi possível iniciar o programa \"%1\".").arg(arquivo));
+        return;
+    }
+}
+
+void TFrmMenu::btnPainelClick()
+{
+    // the panel redeems the token once over the channel for the logged user's code
+    if (!fCanal) {
+        Aviso(QStringLiteral("O painel gerencial não pode ser iniciado: o canal de comandos do Corvane não está ativo."));
+        return;
+    }
+    iniciaPrograma(QStringLiteral("Corvane_Painel"), {fCanal->emiteToken(gCodUsuario)});
+}
+
+void TFrmMenu::SpeedButton6Click()
+{
+    iniciaPrograma(QStringLiteral("Lorimet"), {});
+}
+
+void TFrmMenu::actAjudaExecute()
+{
+    if (!AbreAjuda(QString()))
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("actAjudaExecute"),
+                           QStringLiteral("O site de ajuda (%1) não está configurado.").arg(QLatin1String(ConfigSiteAjuda)), true);
+}
+
+// ---- commands of the management panel ----
+
+bool TFrmMenu::IniciaCanal(const QString& pasta)
+{
+    if (fCanal)
+        return true;
+    auto* canal = new corvane::platform::CanalComandos(QString::fromLatin1(ClasseJanelaCorvane),
+                                                       QString::fromLatin1(LegendaJanelaCorvane), pasta, this);
+    canal->setTratador([this](qint32 numero, const QString& texto) { return WMCopyData(numero, texto); });
+    if (!canal->escuta()) {
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("IniciaCanal"), canal->errorString(), true);
+        delete canal;
+        return false;
+    }
+    fCanal = canal;
+    return true;
+}
+
+qint32 TFrmMenu::WMCopyData(qint32 numero, const QString& texto)
+{
+    if (numero > UltimoComandoPainel)
+        return 1; // not a command: nothing to do
+    const auto codigos = ArgumentoComando(numero, texto);
+    if (!codigos) {
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("WMCopyData"),
+                           QStringLiteral("Comando %1 recusado: argumento inválido").arg(numero), true);
+        return 0;
+    }
+    // the sender waits only for the answer; the work runs from the event loop
+    QTimer::singleShot(0, this, [this, numero, c = *codigos, texto] { executaComando(numero, c, texto); });
+    return 1;
+}
+
+QWidget* TFrmMenu::abreFormComando(const QString& tipo, const std::function<QWidget*()>& cria)
+{
+    QPointer<QWidget>& form = fFormsComando[tipo];
+    const bool novo = !form;
+    if (novo) {
+        form = cria();
+        if (!form)
+            return nullptr;
+        form->setAttribute(Qt::WA_DeleteOnClose);
+        if (!form->isWindow())
+            form->setWindowFlag(Qt::Window, true);
+    }
+    form->show();
+    form->raise();
+    form->activateWindow();
+    return novo ? form.data() : nullptr;
+}
+
+void TFrmMenu::executaComando(int numero, const QList<qint64>& codigos, const QString& texto)
+{
+    if (isMinimized())
+        showMaximized();
+    raise();
+    activateWindow();
+    try {
+        switch (numero) {
+        case tcsAgenda:
+        case tcsBaixaVis:
+            if (ComandoAgenda) {
+                ComandoAgenda(numero, codigos.first());
+                return;
+            }
+            Aviso(numero == tcsAgenda ? QStringLiteral("A tela de novo apontamento ainda não está disponível.")
+                                      : QStringLiteral("A tela de baixa de visita ainda não está disponível."));
+            return;
+        case tcsEmail:
+        case tcsEmailAniv:
+            // a second command raises the composer already open
+            abreFormComando(QStringLiteral("email"), [this, numero, texto]() -> QWidget* {
+                auto* email = new TfrmNovoEmail(this, numero == tcsEmailAniv, false);
+                email->AdicionarVariosDestinatarios(texto, true, QStringLiteral("P"));
+                return email;
+            });
+            return;
+        case tcsSMS:
+            abreFormComando(QStringLiteral("sms"), [this, texto]() -> QWidget* {
+                TFrmEnviaSMS* sms = TFrmEnviaSMS::Cria(this);
+                sms->AdicionaClientes(texto);
+                if (sms->Criticas > 0)
+                    Aviso(QStringLiteral("Alguns números de telefone são inválidos e não foram adicionados à lista."));
+                return sms;
+            });
+            return;
+        case tcsCadCli:
+            Aviso(QStringLiteral("A tela de cadastro de clientes ainda não está disponível."));
+            return;
+        case tcsPedVenda:
+            Aviso(QStringLiteral("A tela de pedido de venda ainda não está disponível."));
+            return;
+        case tcsProtocolo:
+            Aviso(QStringLiteral("A tela de protocolos ainda não está disponível."));
+            return;
+        }
+    } catch (const RIZAVADOVuveduduz& e) {
+        Aviso(e.Message());
+    } catch (const std::exception& e) {
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("WMCopyData"), QString::fromUtf8(e.what()));
+    }
+}
+
+// ---- focus highlight ----
+
+namespace {
+
+QPointer<QWidget> gControleDestacado; // one for the whole program
+QPalette gCorSalva;
+
+bool temCor(const QWidget* w)
+{
+    return qobject_cast<const QLineEdit*>(w) || qobject_cast<const QAbstractSpinBox*>(w)
+        || qobject_cast<const QComboBox*>(w) || qobject_cast<const QTextEdit*>(w)
+        || qobject_cast<const QPlainTextEdit*>(w);
+}
+
+bool botao(const QWidget* w)
+{
+    return qobject_cast<const QAbstractButton*>(w) != nullptr;
+}
+
+void RestauraCorControle(QWidget* w)
+{
+    if (w && temCor(w))
+        w->setPalette(gCorSalva);
+}
+
+void DestacaControle(QWidget* w)
+{
+    if (!w || !temCor(w))
+        return;
+    gCorSalva = w->palette();
+    QPalette amarelo = gCorSalva;
+    amarelo.setColor(QPalette::Base, QColor(255, 255, 0));
+    if (qobject_cast<QComboBox*>(w))
+        amarelo.setColor(QPalette::Button, QColor(255, 255, 0));
+    w->setPalette(amarelo);
+}
+
+} // namespace
+
+void TFrmMenu::AoMudarControleAtivo(QWidget*, QWidget* atual)
+{
+    if (!atual) {
+        RestauraCorControle(gControleDestacado);
+        gControleDestacado = nullptr;
+        return;
+    }
+    if (gControleDestacado && !botao(gControleDestacado))
+        RestauraCorControle(gControleDestacado);
+    gControleDestacado = atual;
+    if (!botao(atual))
+        DestacaControle(atual);
 }

@@ -18,8 +18,13 @@ class QToolBar;
 class QToolButton;
 class TFrmMenu;
 
+class TAvisosPainel;
+
 namespace corvane::db {
 class Query;
+}
+namespace corvane::platform {
+class CanalComandos;
 }
 
 // How an action opens its window.
@@ -112,6 +117,33 @@ public:
     // Embeds the agenda in pnlAgenda (once, when the agenda module exists).
     void EmbuteAgenda();
 
+    // The programs beside this one: the management panel (with a one-time token for the logged
+    // user, redeemed over the command channel), the satisfaction index, the help site. A program
+    // that is not installed is said so.
+    void btnPainelClick();
+    void SpeedButton6Click();
+    void actAjudaExecute();
+
+    // Counts the notices; btnPainel blinks while one is above 0. The timer goes on after a
+    // failed count, which is logged once until a count works again.
+    void tmrChecaPainelTimer();
+    void tmrEscroteiaBotaoTimer();
+
+    // Serves the command channel of this window in the folder (empty: the user's runtime folder);
+    // false, logged, when it cannot.
+    bool IniciaCanal(const QString& pasta = {});
+    corvane::platform::CanalComandos* Canal() const { return fCanal; }
+    // A command from the management panel: answered at once (1 taken, 0 refused: its text is not
+    // what the command carries), performed afterwards from the event loop.
+    qint32 WMCopyData(qint32 numero, const QString& texto);
+    // The window a command opened for its kind ("email", "sms"), while it lives.
+    QWidget* FormDoComando(const QString& tipo) const { return fFormsComando.value(tipo); }
+    // Performs the agenda's commands (new visit, visit result) once the agenda is embedded; until
+    // then they are not available.
+    std::function<void(int numero, qint64 codigo)> ComandoAgenda;
+    // The folder the programs are started from (default: this program's folder).
+    QString PastaProgramas;
+
     QAction* Acao(const QString& nome) const;
     const QList<QAction*>& ActionList() const { return fAcoes; }
     QMenu* Menu(const QString& nome) const { return fMenus.value(nome); }
@@ -130,7 +162,11 @@ public:
     QLabel* stbDatabase;
     QLabel* stbEmpresa;
     QTimer* tmrMsgPendente;
+    QTimer* tmrChecaPainel;
+    QTimer* tmrEscroteiaBotao;
     QToolButton* btnAprovAgenda;
+    QToolButton* btnPainel = nullptr;
+    TAvisosPainel* Avisos;
     corvane::db::Query* QDireitoAcesso;
 
 signals:
@@ -142,6 +178,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void FormShow();
+    void executaComando(int numero, const QList<qint64>& codigos, const QString& texto);
+    QWidget* abreFormComando(const QString& tipo, const std::function<QWidget*()>& cria);
+    void iniciaPrograma(const QString& arquivo, const QStringList& argumentos);
+    // The open windows with edits not yet stored (their titles).
+    QStringList janelasComAlteracoes() const;
+    // Focus highlight of the whole program.
+    void AoMudarControleAtivo(QWidget* anterior, QWidget* atual);
+
     // What follows the user and the company: read first, applied only when all of it was read.
     struct TEstadoUsuario {
         QSet<int> Direitos;
@@ -179,6 +224,10 @@ private:
     QHash<QString, QPointer<QWidget>> fJanelas; // windows opened once, by action
     QList<QPair<QToolButton*, const TEntradaBotao*>> fBotoesProprios;
     QPointer<QObject> fConsultasGerais; // the look-ups module when this form created it
+    QHash<QString, QPointer<QWidget>> fFormsComando; // windows opened by commands, one per kind
+    corvane::platform::CanalComandos* fCanal = nullptr;
+    bool fFalhaAvisos = false;  // the last count failed (and was logged)
+    bool fSaiSemPerguntar = false;
 };
 
 extern TFrmMenu* FrmMenu;

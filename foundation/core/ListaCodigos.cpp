@@ -7,7 +7,7 @@
 
 std::optional<QList<qint64>> ListaCodigos(const QString& Texto)
 {
-    static const QRegularExpression lista(QStringLiteral("^\\d{1,18}(,\\d{1,18})*$"));
+    static const QRegularExpression lista(QStringLiteral("^[0-9]{1,18}(,[0-9]{1,18})*$"));
     const QString codigos = QString(Texto).remove(QLatin1Char(' '));
     if (!lista.match(codigos).hasMatch())
         return std::nullopt;

@@ -81,6 +81,7 @@ TEST_F(InicializacaoTest, LoginWithCompanyThenTheMainFormUntilItCloses)
         titulo = menu->windowTitle();
         usuario = menu->stbUsuario->text();
         maximizada = menu->isMaximized();
+        mensagens.answer(true); // "Deseja realmente sair?"
         menu->close();
     };
 

@@ -291,6 +291,7 @@ TEST_F(MenuTest, PictureFoldersFromTheIniAndDownloadsClearedOnCloseUnlessKeptLoc
         ASSERT_TRUE(foto.open(QIODevice::WriteOnly));
         foto.close();
         menu->show();
+        mensagens.answer(true); // "Deseja realmente sair?"
         menu->close();
         delete menu;
         EXPECT_EQ(QFile::exists(gPastaMiniaturas + "1.jpg"), c.local) << c.local;

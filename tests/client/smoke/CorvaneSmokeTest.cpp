@@ -92,6 +92,7 @@ TEST_P(CorvaneSmokeTest, EveryReachableActionOpensAndClosesWithoutAMessage)
                     falhas << nome + ": " + m.texto;
             mensagens.clear();
         }
+        mensagens.answer(true); // "Deseja realmente sair?"
         menu->close();
     };
 
