@@ -118,16 +118,11 @@ bool CanalComandos::escuta()
             return false;
         }
     }
-    QLocalServer::removeServer(m_socket); // left by a program that ended without closing it
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &CanalComandos::novaConexao);
-    if (!m_server->listen(m_socket)) {
-        m_error = m_server->errorString();
-        delete m_server;
-        m_server = nullptr;
+    // a socket left there came from a program that ended without closing it
+    m_server = ServidorPrivado(m_socket, this, &m_error);
+    if (!m_server)
         return false;
-    }
+    connect(m_server, &QLocalServer::newConnection, this, &CanalComandos::novaConexao);
     return true;
 }
 

@@ -64,19 +64,12 @@ bool CanalEncerramento::escuta()
     if (m_server)
         return true;
     m_error.clear();
-    if (!PastaPrivada(m_folder, true, &m_error))
-        return false;
+    // a socket left there came from an earlier process with this pid
     m_socket = QStringLiteral("%1/%2%3.sock").arg(m_folder, prefixo(m_nome)).arg(QCoreApplication::applicationPid());
-    QLocalServer::removeServer(m_socket); // left by an earlier process with this pid
-    m_server = new QLocalServer(this);
-    m_server->setSocketOptions(QLocalServer::UserAccessOption);
-    connect(m_server, &QLocalServer::newConnection, this, &CanalEncerramento::novaConexao);
-    if (!m_server->listen(m_socket)) {
-        m_error = m_server->errorString();
-        delete m_server;
-        m_server = nullptr;
+    m_server = ServidorPrivado(m_socket, this, &m_error);
+    if (!m_server)
         return false;
-    }
+    connect(m_server, &QLocalServer::newConnection, this, &CanalEncerramento::novaConexao);
     return true;
 }
 

@@ -2,6 +2,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QLocalServer>
 #include <QLocalSocket>
 
 #include <sys/socket.h>
@@ -26,6 +28,22 @@ bool PastaPrivada(const QString& pasta, bool cria, QString* erro)
     if ((st.st_mode & 077) != 0 && (!cria || chmod(nativo.constData(), 0700) != 0))
         return recusa(QStringLiteral("Não foi possível restringir o acesso à pasta %1").arg(pasta));
     return true;
+}
+
+QLocalServer* ServidorPrivado(const QString& caminho, QObject* parent, QString* erro)
+{
+    if (!PastaPrivada(QFileInfo(caminho).path(), true, erro))
+        return nullptr;
+    QLocalServer::removeServer(caminho);
+    auto* server = new QLocalServer(parent);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server->listen(caminho)) {
+        if (erro)
+            *erro = server->errorString();
+        delete server;
+        return nullptr;
+    }
+    return server;
 }
 
 qint64 UsuarioDoPar(QLocalSocket* socket)
