@@ -1,6 +1,9 @@
 #include "Menu.h"
 
 #include "Agenda.h"
+#include "CalendarioDias.h"
+#include "EditoresPadrao.h"
+#include "NovoApontamento.h"
 #include "AvisosPainel.h"
 #include "CanalComandos.h"
 #include "ComandosPainel.h"
@@ -813,14 +816,18 @@ void TFrmMenu::executaComando(int numero, const QList<qint64>& codigos, const QS
     activateWindow();
     try {
         switch (numero) {
-        case tcsAgenda:
+        case tcsAgenda: {
+            // on the agenda's selected day and seller; the agenda reloads after a saved visit
+            const QDate dia = frmAgenda ? frmAgenda->Calendario->primeiroDiaSelecionado() : QDate::currentDate();
+            const int vendedor = frmAgenda ? frmAgenda->cmbVendedor->valor().toInt() : 0;
+            if (AbreNovoApontamento(this, dia.isValid() ? dia : QDate::currentDate(), int(codigos.first()), QTime(),
+                                    vendedor)
+                && frmAgenda)
+                frmAgenda->CalendarioDaySelect();
+            return;
+        }
         case tcsBaixaVis:
-            if (ComandoAgenda) {
-                ComandoAgenda(numero, codigos.first());
-                return;
-            }
-            Aviso(numero == tcsAgenda ? QStringLiteral("A tela de novo apontamento ainda não está disponível.")
-                                      : QStringLiteral("A tela de baixa de visita ainda não está disponível."));
+            Aviso(QStringLiteral("A tela de baixa de visita ainda não está disponível."));
             return;
         case tcsEmail:
         case tcsEmailAniv:

@@ -138,9 +138,6 @@ public:
     qint32 WMCopyData(qint32 numero, const QString& texto);
     // The window a command opened for its kind ("email", "sms"), while it lives.
     QWidget* FormDoComando(const QString& tipo) const { return fFormsComando.value(tipo); }
-    // Performs the agenda's commands (new visit, visit result) once the agenda is embedded; until
-    // then they are not available.
-    std::function<void(int numero, qint64 codigo)> ComandoAgenda;
     // The folder the programs are started from (default: this program's folder).
     QString PastaProgramas;
 

@@ -5,7 +5,9 @@
 #include "ComandosPainel.h"
 #include "Menu.h"
 #include "MemTable.h"
+#include "NovoApontamento.h"
 #include "NovoEmail.h"
+#include "EditoresPadrao.h"
 #include "Query.h"
 
 #include <QDeadlineTimer>
@@ -133,10 +135,9 @@ TEST_F(MenuCicloTest, ComandosDoPainelPorOutroProcesso)
     ASSERT_TRUE(menu.IniciaCanal(pastaCanal()));
 
     // screens not built yet: taken, one message naming the screen, nothing opened
-    const QStringList respostas = enviaDoPainel({"0|1", "4|1", "5|7", "6|3", "7|9", "8|qualquer coisa"});
-    EXPECT_EQ(respostas, QStringList({"1", "1", "1", "1", "1", "1"}));
-    EXPECT_EQ(avisos(), QStringList({"A tela de novo apontamento ainda não está disponível.",
-                                     "A tela de cadastro de clientes ainda não está disponível.",
+    const QStringList respostas = enviaDoPainel({"4|1", "5|7", "6|3", "7|9", "8|qualquer coisa"});
+    EXPECT_EQ(respostas, QStringList({"1", "1", "1", "1", "1"}));
+    EXPECT_EQ(avisos(), QStringList({"A tela de cadastro de clientes ainda não está disponível.",
                                      "A tela de pedido de venda ainda não está disponível.",
                                      "A tela de baixa de visita ainda não está disponível.",
                                      "A tela de protocolos ainda não está disponível."}));
@@ -168,6 +169,41 @@ TEST_F(MenuCicloTest, ComandosDoPainelPorOutroProcesso)
     EXPECT_EQ(enviaDoPainel({"1|1"}), QStringList({"1"}));
     EXPECT_EQ(composers().size(), 1);
     EXPECT_EQ(composers().first()->memDestinatarios->recordCount(), 1);
+}
+
+TEST_F(MenuCicloTest, NovaVisitaPorComandoNaoPrendeOPainelEAbreUmaSo)
+{
+    exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI) VALUES (1, 'Cliente Um')");
+    TFrmMenu menu;
+    menu.show();
+    ASSERT_TRUE(menu.IniciaCanal(pastaCanal()));
+    int abertas = -1;
+    QVariant cliente;
+    quandoModal<TFrmNovoApontamento>([&](TFrmNovoApontamento* f) {
+        cliente = f->cmbCliente->valor();
+        // the panel's second command comes while this window waits for the user
+        auto* espera = new QTimer(f);
+        espera->setInterval(20);
+        QObject::connect(espera, &QTimer::timeout, f, [&, f, espera] {
+            if (linhasDe(dir.filePath("respostas")).size() < 2)
+                return;
+            espera->stop();
+            abertas = 0;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (qobject_cast<TFrmNovoApontamento*>(w) && w->isVisible())
+                    ++abertas;
+            mensagens.answer(true); // "Deseja abandonar sem salvar?"
+            f->reject();
+        });
+        espera->start();
+    });
+
+    EXPECT_EQ(enviaDoPainel({"0|1", "0|1"}), QStringList({"1", "1"}));
+
+    EXPECT_EQ(abertas, 1);
+    EXPECT_EQ(cliente.toInt(), 1);
+    EXPECT_EQ(FrmNovoApontamento, nullptr);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABHISTORICO").toInt(), 0);
 }
 
 TEST_F(MenuCicloTest, PainelRecebeTokenDeUmaVez)
