@@ -8,6 +8,7 @@
 #include "NovoApontamento.h"
 #include "PlanejadorDia.h"
 #include "Query.h"
+#include "VarGlobais.h"
 #include "dmConsGerais.h"
 
 #include <QAction>
@@ -136,7 +137,7 @@ TfrmAgenda::TfrmAgenda(QWidget* AOwner)
     connect(Label16, &QLabel::linkActivated, this, [] { AbreAjuda(QStringLiteral("dadapo.html")); });
     connect(btnBaixarApontamento, &QPushButton::clicked, this, &TfrmAgenda::btnBaixarApontamentoClick);
     connect(btnAlterarApontamento, &QPushButton::clicked, this, &TfrmAgenda::btnAlterarApontamentoClick);
-    // the visit result and visit forms are not in this program yet
+    // the visit result form is not in this program yet
     desativa(btnBaixarApontamento, naoDisponivel("Baixa de apontamento"));
     colunas->addWidget(pnDadosApontamento);
 
@@ -201,6 +202,11 @@ void TfrmAgenda::criaNavegacao()
     if (dmConsultasGerais) {
         cmbVendedor->setLista(dmConsultasGerais->QVendedores, QStringLiteral("CODVENDEDOR"), QStringLiteral("NOMEVENDEDOR"));
         cmbCliente->setLista(dmConsultasGerais->qCliente, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
+        // the lists are reopened for another user after a switch: the agenda follows him
+        connect(dmConsultasGerais->QVendedores, &corvane::db::Dataset::resetDone, this, [this] {
+            if (fMostrado)
+                agendaRecarga();
+        });
     }
 
     Calendario = new TCalendarioDias(pnCalendario);
@@ -293,11 +299,6 @@ void TfrmAgenda::criaPlanejador()
     connect(DBPlanner1, &TPlanejadorDia::itemMenuAbrindo, this, &TfrmAgenda::PopupApontamentoItemPopup);
     connect(DBPlanner1, &TPlanejadorDia::navegou, this, &TfrmAgenda::DBPlanner1Navegou);
 
-    try {
-        DBPlanner1->setPassoMinutos(IntervaloMinimoAgenda());
-    } catch (const std::exception& e) {
-        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("FormCreate"), QString::fromUtf8(e.what()));
-    }
 }
 
 void TfrmAgenda::showEvent(QShowEvent* event)
@@ -343,6 +344,10 @@ void TfrmAgenda::CalendarioDaySelect(QObject*, const QDate&)
     if (!dmAgenda)
         return;
     try {
+        if (fUsuario != gCodUsuario) { // the step is the user's setting
+            fUsuario = gCodUsuario;
+            DBPlanner1->setPassoMinutos(IntervaloMinimoAgenda());
+        }
         dmAgenda->CarregarCalendario(Calendario->monthShown(), Calendario->yearShown(), cmbCliente->valor(),
                                      cmbVendedor->valor());
         SetScanRange();

@@ -95,6 +95,7 @@ public:
     void NavPaneChange();
     void DBPlanner1ItemSelect(int indice);
     void DBPlanner1PlannerDblClick(const QDateTime& inicio);
+    void pmiIndApontClick();
     void DBPlanner1ItemDblClick(int indice);
     void DBPlanner1Navegou(bool frente);
     void PopupApontamentoItemPopup(int indice);
@@ -126,6 +127,7 @@ private:
     TSituacaoVisita fSituacaoVisita = svPendente;
     qint64 fCodHistMenu = 0; // the item the menu was opened on
     bool fMostrado = false;
+    int fUsuario = -1; // whose step the planner has
     QTimer* fRecarga;
 };
 

@@ -180,6 +180,18 @@ TdmAgenda::TdmAgenda(QObject* AOwner, const QSqlDatabase& conexao)
 
     preparaPropriedade();
 
+    // the places named in the planner's hints, read once for the days shown
+    qryPropriedadesVisitas = consulta(
+        "qryPropriedadesVisitas",
+        QStringLiteral("SELECT c.CODCLI, concat(c.NOMEPROP, ', ', "
+                       "(select concat(b.CIDADE, '-', b.UF) from tabcidade b where c.CODCIDADE = b.CODIGO)) as PROCLI "
+                       "FROM tabprop c WHERE c.CODCLI IN (SELECT H.CODCLI FROM TABHISTORICO H "
+                       "  WHERE H.DATA BETWEEN :DATAINI AND :DATAFIM "
+                       "  AND ( (:CODCLI IS NULL) OR (H.CODCLI = :CODCLI) ) "
+                       "  AND ( (:CODVENDEDOR IS NULL) OR (H.CODVENDEDOR = :CODVENDEDOR) )) "
+                       "ORDER BY c.CODCLI, c.CODPROP"));
+    qryPropriedadesVisitas->setReadOnly(true);
+
     qryAux = consulta("qryAux", QString());
     qryAux2 = consulta("qryAux2", QString());
     qryLatLongVisita = consulta("qryLatLongVisita", QString());
@@ -705,20 +717,17 @@ QHash<int, QStringList> TdmAgenda::PropriedadesClientes(const QDate& de, const Q
     QHash<int, QStringList> propriedades;
     if (!de.isValid() || !ate.isValid())
         return propriedades;
-    const QList<QVariantList> linhas = corvane::db::rowsSql(
-        fConexao,
-        QStringLiteral("SELECT c.CODCLI, concat(c.NOMEPROP, ', ', "
-                       "(select concat(b.CIDADE, '-', b.UF) from tabcidade b where c.CODCIDADE = b.CODIGO)) as PROCLI "
-                       "FROM tabprop c WHERE c.CODCLI IN (SELECT H.CODCLI FROM TABHISTORICO H "
-                       "  WHERE H.DATA BETWEEN :DATAINI AND :DATAFIM "
-                       "  AND ( (:CODCLI IS NULL) OR (H.CODCLI = :CODCLI) ) "
-                       "  AND ( (:CODVENDEDOR IS NULL) OR (H.CODVENDEDOR = :CODVENDEDOR) )) "
-                       "ORDER BY c.CODCLI, c.CODPROP"),
-        {{QStringLiteral("DATAINI"), de.toString(kData)},
-         {QStringLiteral("DATAFIM"), ate.toString(kData)},
-         {QStringLiteral("CODCLI"), qrVisitas->param(QStringLiteral("CODCLI")).value()},
-         {QStringLiteral("CODVENDEDOR"), qrVisitas->param(QStringLiteral("CODVENDEDOR")).value()}});
-    for (const QVariantList& l : linhas)
-        propriedades[l.at(0).toInt()] << l.at(1).toString();
+    Query& q = *qryPropriedadesVisitas;
+    q.close();
+    q.param(QStringLiteral("DATAINI")).setValue(de.toString(kData));
+    q.param(QStringLiteral("DATAFIM")).setValue(ate.toString(kData));
+    q.param(QStringLiteral("CODCLI")).setValue(qrVisitas->param(QStringLiteral("CODCLI")).value());
+    q.param(QStringLiteral("CODVENDEDOR")).setValue(qrVisitas->param(QStringLiteral("CODVENDEDOR")).value());
+    q.open();
+    const int cliente = q.field(QStringLiteral("CODCLI")).index();
+    const int texto = q.field(QStringLiteral("PROCLI")).index();
+    for (int l = 0; l < q.recordCount(); ++l)
+        propriedades[q.valueAt(l, cliente).toInt()] << q.valueAt(l, texto).toString();
+    q.close();
     return propriedades;
 }

@@ -155,6 +155,7 @@ public:
     corvane::db::Query* qryAux;
     corvane::db::Query* qryAux2;
     corvane::db::Query* qryLatLongVisita;
+    corvane::db::Query* qryPropriedadesVisitas;
     corvane::report::Report* rvAgendaPeq;
 
     corvane::db::DatasetModel* dsVisitas;

@@ -254,3 +254,17 @@ TEST_F(AgendaTelaTest, AlterarApontamentoAbreAVisitaSelecionada)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(AgendaTelaTest, OutroUsuarioVeAAgendaComASuaRestricao)
+{
+    EXPECT_EQ(visitas(), (QList<qint64>{1, 2}));
+    entraComo(2); // RITA sees seller 1 only
+    consultas->ReabreParaUsuario();
+    for (int i = 0; i < 100 && visitas() != QList<qint64>{1}; ++i)
+        QTest::qWait(10);
+    EXPECT_EQ(visitas(), QList<qint64>{1});
+}
+
+} // namespace
