@@ -152,7 +152,8 @@ int main(int argc, char** argv)
             break;
     }
 
-    TdmAgenda modulo(nullptr, conexoes->MyConnection1());
+    auto agenda = std::make_unique<TdmAgenda>(nullptr, conexoes->MyConnection1());
+    TdmAgenda& modulo = *agenda;
     dmAgenda = &modulo;
     double recarga = 0, bare = 0, rolagem = 0;
     int paginas = 0, itens = 0;
@@ -193,7 +194,7 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         for (int volta = 0; volta < 3; ++volta)
-            for (int v = 0; v <= barra->maximum(); v += barra->pageStep(), ++paginas) {
+            for (int v = 0; v <= barra->maximum(); v += barra->singleStep(), ++paginas) {
                 barra->setValue(v);
                 pinta();
             }
@@ -206,13 +207,15 @@ int main(int argc, char** argv)
         comandosRolagem = durante.size();
     }
     dmAgenda = nullptr;
+    const int carregadas = modulo.qrVisitas->recordCount();
 
     std::printf("\nplanner: %d days from today, %d visits in view (%d loaded for the calendar)\n", dias, itens,
-                modulo.qrVisitas->recordCount());
+                carregadas);
     std::printf("reload, %zu statements: screen %8.1f ms, bare %8.1f ms, ratio %5.2f (goal <= 2.00)\n",
                 comandosRecarga, recarga, bare, recarga / bare);
-    std::printf("scroll: %d pages painted, %.2f ms a page; statements while scrolling and hinting: %zu (goal 0)\n",
+    std::printf("scroll: %d cell steps painted, %.2f ms a step; statements while scrolling and hinting: %zu (goal 0)\n",
                 paginas, rolagem, comandosRolagem);
+    agenda.reset();
     dmConexoes = nullptr;
     conexoes.reset();
     DefineMensagens(nullptr);

@@ -421,6 +421,8 @@ void TPlanejadorDia::pintaItem(QPainter& p, const Posicao& pos, const QRect& r)
     p.setBrush(Qt::NoBrush);
     p.drawRect(caixa.adjusted(0, 0, -1, -1));
 
+    if (caixa.width() < 24)
+        return; // no room for a word
     p.setFont(negrito);
     p.setPen(selecionado ? Qt::black : Qt::white);
     const QRect textoLegenda = legenda.adjusted(3, 0, -3, 0);
