@@ -101,7 +101,6 @@ public:
     void PopupApontamentoItemPopup(int indice);
     void btnBaixarApontamentoClick();
     void btnAlterarApontamentoClick();
-    void pmiIndApontClick();
     void mniAcessarCadastroClienteClick();
     void mniCancelarApontamentoClick();
     void mniEstornarCancelamentoClick();

@@ -539,9 +539,11 @@ protected:
                       "FROM TABHISTORICO WHERE CODHIST = 1")
             .toString();
     }
-    void telemarketing()
+    // Visit 1's parts and services, with or without a telemarketing outcome.
+    void telemarketing(bool comResultado = true)
     {
-        exec("UPDATE TABHISTORICO SET TELEMARKETING = 1, VLR_FATURAMENTO = 50 WHERE CODHIST = 1");
+        if (comResultado)
+            exec("UPDATE TABHISTORICO SET TELEMARKETING = 1, VLR_FATURAMENTO = 50 WHERE CODHIST = 1");
         exec("INSERT INTO tabclientepeca (CODCLIPECA, CODCLIERP, CODCLIORV, CODHIST) VALUES (1, 0, 100, 1)");
         exec("INSERT INTO tabclienteservico (CODCLISERVICO, CODCLIERP, CODCLIORV, CODHIST) VALUES (1, 0, 100, 1)");
     }
@@ -614,11 +616,11 @@ TEST_F(AcaoApontamentoTest, AcoesAceitasNoApontamentoEscolhido)
         const char* depois; // POS|BAIXA|REAGENDADO|TELEMARKETING|parts|services
     };
     const Caso casos[] = {
-        {"POS = 0", false, aapCancelar, "1|0|0|NULL|0|0"},
-        {"POS = 1", false, aapEstornarCancel, "0|0|0|NULL|0|0"},
-        {"BAIXA = 1", false, aapEstornarBaixa, "0|0|0|NULL|0|0"},
+        {"POS = 0", false, aapCancelar, "1|0|0|NULL|1|1"},
+        {"POS = 1", false, aapEstornarCancel, "0|0|0|NULL|1|1"},
+        {"BAIXA = 1", false, aapEstornarBaixa, "0|0|0|NULL|1|1"}, // no outcome: parts and services stay
         {"BAIXA = 1", true, aapEstornarBaixa, "0|0|0|NULL|0|0"},
-        {"REAGENDADO = 1", false, aapCancelar, "1|0|1|NULL|0|0"},
+        {"REAGENDADO = 1", false, aapCancelar, "1|0|1|NULL|1|1"},
     };
     visita(2, 100, "2024-06-10");
     for (const Caso& c : casos) {
@@ -628,8 +630,7 @@ TEST_F(AcaoApontamentoTest, AcoesAceitasNoApontamentoEscolhido)
         exec(QStringLiteral("UPDATE TABHISTORICO SET POS = 0, BAIXA = 0, REAGENDADO = 0, TELEMARKETING = NULL, %1 "
                             "WHERE CODHIST = 1")
                  .arg(c.antes));
-        if (c.comTelemarketing)
-            telemarketing();
+        telemarketing(c.comTelemarketing);
         agenda->AplicaAcaoApontamento(c.acao, 1, agenda->LeFlagsVisita(1).value());
         EXPECT_EQ(estado(), c.depois);
     }
