@@ -2,6 +2,7 @@
 
 #include "BloqueioClienteEfetivo.h"
 #include "FuncoesMensagem.h"
+#include "GravacaoConjunta.h"
 #include "FuncoesOrv.h"
 #include "FuncoesQuery.h"
 #include "ModuloDados.h"
@@ -92,6 +93,7 @@ TdmPrincipal::TdmPrincipal(QObject* AOwner, const QSqlDatabase& conexao, const Q
     criaDetalhes();
     criaFotos();
     regrasCliente();
+    regrasDetalhes();
 }
 
 TdmPrincipal::~TdmPrincipal()
@@ -223,8 +225,11 @@ void TdmPrincipal::criaDetalhes()
     qryEquipAcessorios->setKeyFields(QStringLiteral("CODCLI;CODEQUIP;CODACE"));
     qryAcessorios = consulta("qryAcessorios", QStringLiteral("SELECT CODACE, DESACE FROM TABACESSORIOS ORDER BY DESACE"));
 
-    qrInteresseCli = consulta(
-        "qrInteresseCli",
+    auto* interesses = new ConsultaGravacaoConjunta(fConexao, this);
+    interesses->setObjectName(QStringLiteral("qrInteresseCli"));
+    interesses->antesDeInserir = [this] { gravaLembrete(); };
+    qrInteresseCli = interesses;
+    qrInteresseCli->setSql(
         QStringLiteral(
             "SELECT A.*, CAST(CASE A.TEMPERATURA WHEN 'Q' THEN 'Quente' WHEN 'M' THEN 'Morno' WHEN 'F' THEN 'Frio' "
             "ELSE '' END AS CHAR(6)) AS DESTEMPERATURA, "
@@ -705,30 +710,6 @@ void TdmPrincipal::CriaLogAltCadCli(int PCodCli)
     } catch (const corvane::db::Abort&) {
         qryLogAltCadCli->cancel(); // a log row without its key is never written
     }
-}
-
-void TdmPrincipal::AtualizaPotencialCultura()
-{
-    if (fTela)
-        fTela->AtualizaPotencialCultura();
-}
-
-void TdmPrincipal::AtualizaPotencialEquipamento()
-{
-    if (fTela)
-        fTela->AtualizaPotencialEquipamento();
-}
-
-void TdmPrincipal::TotalizaCulturas()
-{
-    if (fTela)
-        fTela->TotalizaCulturas();
-}
-
-void TdmPrincipal::Solicita_Preencher_Cadastro()
-{
-    if (fTela)
-        fTela->SolicitaPreencherCadastro();
 }
 
 void TdmPrincipal::AtualizaTemperaturaCliente(int ACodCli)

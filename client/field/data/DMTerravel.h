@@ -7,9 +7,11 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
+
+#include "Dataset.h"
 
 namespace corvane::db {
-class Dataset;
 class DatasetModel;
 class MemTable;
 class Query;
@@ -17,6 +19,26 @@ class StoredProc;
 } // namespace corvane::db
 
 enum TBloqueioCampos { bcBloquear = 0, bcLiberar = 1 };
+
+// Where a quantity stands against a crop's or an equipment type's two thresholds.
+enum class TFaixaPotencial { Nenhuma, Baixo, Medio, Alto };
+
+// The customer's areas and crops by unit.
+struct TTotaisCulturas {
+    double AreaPropriedades = 0;
+    double AreaCultivada = 0;
+    double Cabecas = 0;
+    double Litros = 0;
+    double Outros = 0;
+};
+
+// The detail pages the completion prompts lead to.
+enum class TDetalheCliente { Propriedade, Cultura, Equipamento, Banco };
+
+// The model picked in the model search.
+struct TModeloEscolhido {
+    QVariant CodTipoEquip, NomeTipoEquip, IdMarca, DescMarca, IdModelo, Modelo, Serie, Potencia;
+};
 
 // What the customer-file screen does for the data module. The module calls it only while a screen
 // is registered (TdmPrincipal::DefineTela); without one those steps are skipped.
@@ -32,11 +54,13 @@ public:
     virtual QDate FimServicos() const = 0;
     // Paints the labels of the fields named by their level (Tag) in the customer record.
     virtual void PintaRotulos(const corvane::db::Dataset& Cliente, const QStringList& Campos) = 0;
-    // The screen's feedback of the detail records.
-    virtual void AtualizaPotencialCultura() {}
-    virtual void AtualizaPotencialEquipamento() {}
-    virtual void TotalizaCulturas() {}
-    virtual void SolicitaPreencherCadastro() {}
+    // The screen's feedback of the detail records: the band to paint red (Nenhuma: all black)...
+    virtual void MostraPotencialCultura(TFaixaPotencial) {}
+    virtual void MostraPotencialEquipamento(TFaixaPotencial) {}
+    // ...the totals...
+    virtual void MostraTotaisCulturas(const TTotaisCulturas&) {}
+    // ...and a detail's edit page with a new record started (the bank: its combo focused and open).
+    virtual void InsereDetalhe(TDetalheCliente) {}
 };
 
 // The customer file of the main client: the customer record and its details, the rules of a
@@ -79,7 +103,27 @@ public:
     void AtualizaPotencialCultura();
     void AtualizaPotencialEquipamento();
     void TotalizaCulturas();
-    void Solicita_Preencher_Cadastro();
+    // The first prompt that applies; false when a bank account is required and missing (whatever
+    // started the prompts should stop).
+    bool Solicita_Preencher_Cadastro();
+
+    // Below the medium threshold low, up to the high one medium, above it high; Nenhuma when both
+    // are empty (an empty one counts as 0).
+    static TFaixaPotencial FaixaPotencial(double Total, const QVariant& Medio, const QVariant& Alto);
+    // The bands of the current crop detail and machine, and the totals, as the screen shows them.
+    TFaixaPotencial FaixaPotencialCultura();
+    TFaixaPotencial FaixaPotencialEquipamento();
+    TTotaisCulturas CalculaTotaisCulturas(int CodCli);
+
+    // The model search the main client registers; no value when the user cancels.
+    std::function<std::optional<TModeloEscolhido>()> PesquisaModelo;
+    // The model search for a machine: copies the chosen model into qryEquipamento.
+    bool openPesquisaModelo();
+    // The same for an interest: inserts (AState insert) or edits qrInteresseCli with the model.
+    bool openPesquisaModeloInt(corvane::db::DatasetState AState);
+    // Prepares the reminder visit of the new interest in qrInteresseCli (written with the interest,
+    // in its transaction); false when there is no reminder contact type.
+    bool CriaLembreteInteresse();
 
     // Recomputes the customer's temperature and potential in the database.
     void AtualizaTemperaturaCliente(int ACodCli);
@@ -167,6 +211,17 @@ private:
     void textosDeLigacao();
     bool clienteSemCampoObrigatorio();
     void reabreFotos(corvane::db::Query& fotos, corvane::db::MemTable& tabela, const char* chave);
+    void regrasDetalhes();
+    void regrasPropriedade();
+    void regrasCultura();
+    void regrasEquipamento();
+    void regrasInteresse();
+    void regrasBanco();
+    void gravaLembrete();
+    QVariant codigoCliente() const;
+    void atualizaClienteSemEditar();
+
+    QVariantHash fLembrete; // the reminder visit to write with the new interest
 
     QSqlDatabase fConexao;
     QSqlDatabase fConexao2;

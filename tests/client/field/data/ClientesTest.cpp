@@ -20,12 +20,23 @@ public:
     QDate InicioServicos() const override { return QDate(2024, 1, 1); }
     QDate FimServicos() const override { return QDate(2024, 12, 31); }
     void PintaRotulos(const corvane::db::Dataset&, const QStringList& Campos) override { rotulos = Campos.size(); }
-    void SolicitaPreencherCadastro() override { ++solicitacoes; }
+    void MostraPotencialCultura(TFaixaPotencial f) override { cultura = f; }
+    void MostraPotencialEquipamento(TFaixaPotencial f) override { equipamento = f; }
+    void MostraTotaisCulturas(const TTotaisCulturas& t) override
+    {
+        totais = t;
+        ++totalizacoes;
+    }
+    void InsereDetalhe(TDetalheCliente d) override { detalhes << d; }
 
     QStringList focos;
     bool listaPessoa = false;
     int rotulos = 0;
-    int solicitacoes = 0;
+    TFaixaPotencial cultura = TFaixaPotencial::Nenhuma;
+    TFaixaPotencial equipamento = TFaixaPotencial::Nenhuma;
+    TTotaisCulturas totais;
+    int totalizacoes = 0;
+    QList<TDetalheCliente> detalhes;
 };
 
 class ClientesTest : public CampoTest {
@@ -222,7 +233,7 @@ TEST_F(ClientesTest, NovoClienteRecebePadroesChaveELog)
                   .toInt(),
               1);
     EXPECT_TRUE(principal->AtualizouCliente);
-    EXPECT_EQ(tela.solicitacoes, 0); // only for an active customer
+    EXPECT_FALSE(textos(TipoMensagem::Confirmacao).contains("Deseja inserir um novo equipamento?")); // active only
 }
 
 TEST_F(ClientesTest, SemTelaNaoValidaMasGravaChave)
@@ -287,7 +298,7 @@ TEST_F(ClientesTest, EnderecoPadraoUnico)
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(ENDERECOPADRAO ORDER BY CODPROP) FROM TABPROP").toString(), "0,0,1");
     ASSERT_TRUE(principal->qryPropriedade->locate("CODPROP", 7));
     EXPECT_EQ(principal->qryPropriedade->field("ENDERECOPADRAO").asInt(), 0);
-    EXPECT_EQ(tela.solicitacoes, 1);
+    EXPECT_TRUE(textos(TipoMensagem::Confirmacao).contains("Deseja inserir um novo equipamento?"));
 }
 
 TEST_F(ClientesTest, SemEnderecoPadraoONaoMantemOGravado)
@@ -309,7 +320,7 @@ TEST_F(ClientesTest, SemEnderecoPadraoONaoMantemOGravado)
     EXPECT_EQ(scalar("SELECT HOBBY FROM TABCLIENTE WHERE CODCLI = 100").toString(), "Pesca");
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABLOGALTERCADCLI WHERE CODCLI = 100").toInt(), 1);
     EXPECT_TRUE(principal->AtualizouCliente);
-    EXPECT_EQ(tela.solicitacoes, 0);
+    EXPECT_TRUE(tela.detalhes.isEmpty());
 }
 
 TEST_F(ClientesTest, NiveisNaoCrescemAoRolar)
