@@ -15,6 +15,8 @@
 #include "FCadastroGrupoItens.h"
 #include "fCadIdentificadorUnico.h"
 #include "fCadMarcas.h"
+#include "fCadModelos.h"
+#include "fCadModelosVersoes.h"
 #include "fCadStatusOrdemCompra.h"
 #include "fCadTabelaPreco.h"
 #include "fCadTipoMovEstoque.h"
@@ -69,9 +71,9 @@ const QList<TAcaoEstoque>& AcoesEstoque()
     static const QList<TAcaoEstoque> acoes = {
         {"actCondPgto", "Condições de Pagamento", 18, "Cadastros1", A::Unica, CriaForm<TfrmCadCondPgto>, "TfrmCadCondPgto"},
         {"actMarcas", "Marcas", 6, "Cadastros1/Equipamentos1", A::Modal, CriaForm<TfrmCadMarcas>, "TfrmCadMarcas"},
-        {"actModelos", "Modelos", 7, "Cadastros1/Equipamentos1", A::Unica, nullptr, nullptr, kIndisponivel},
-        {"actCadModelosVersoes", "Modelos/Versões", 17, "Cadastros1/Equipamentos1", A::Unica, nullptr, nullptr,
-         kIndisponivel},
+        {"actModelos", "Modelos", 7, "Cadastros1/Equipamentos1", A::Unica, CriaForm<TfrmCadModelos>, "TfrmCadModelos"},
+        {"actCadModelosVersoes", "Modelos/Versões", 17, "Cadastros1/Equipamentos1", A::Unica,
+         CriaForm<TfrmCadModelosVersoes>, "TfrmCadModelosVersoes"},
         {"actTipoEquipamento", "Tipos de Equipamentos", 5, "Cadastros1/Equipamentos1", A::Modal,
          CriaForm<TfrmCadTipoEquipamento>, "TfrmCadTipoEquipamento"},
         {"actFornecedores", "Fornecedores", 1, "Cadastros1", A::Unica, CriaForm<TfrmCadFornecedores>,

@@ -284,7 +284,15 @@ TEST_F(TabelaPrecoTest, PickedSupplierChangesOnlyATableBeingEdited)
     EXPECT_EQ(q.state(), DatasetState::Browse);
     EXPECT_EQ(q.field("codfornecedor").asInt(), 1);
     q.edit();
-    f.EscolheFornecedor(2, "JACTO");
+    // the supplier register as a picker: a double click on the row chooses it
+    quandoModal<TfrmCadFornecedores>([](TfrmCadFornecedores* picker) {
+        Query& fornecedores = *picker->qryFornecedores;
+        ASSERT_TRUE(fornecedores.locate("codfornecedor", 2));
+        QTableView* grade = picker->abas->grdLocalizacao;
+        emit grade->doubleClicked(grade->model()->index(fornecedores.recNo() - 1, 0));
+    });
+    f.edtFornecedorBotaoClick();
+    EXPECT_EQ(q.field("codfornecedor").asInt(), 2);
     clica(&f, kAbas, TDBNavegador::nbPost);
     EXPECT_EQ(scalar("SELECT codfornecedor FROM TABESTTABELAPRECO WHERE codTabelaPreco = 1").toInt(), 2);
     EXPECT_EQ(q.field("NOMEFANTASIA").asString(), "JACTO");

@@ -108,9 +108,9 @@ TEST_F(PrincEstoqueTest, EachUserGetsTheMenusAndActionsOfHisRights)
         QStringList menus, acoes;
     };
     const QStringList sempre{"actTrocarUsuario", "actAjuda", "actSair"};
-    const QStringList registros{"actCondPgto",          "actMarcas",       "actTipoEquipamento", "actFornecedores",
-                                "actGrupoProdutos",     "actIdUnicos",     "actStatusOrdemCompra",
-                                "actTabelasPreco",      "actTipoMovEstoque"};
+    const QStringList registros{"actCondPgto",      "actMarcas",   "actModelos",           "actCadModelosVersoes",
+                                "actTipoEquipamento", "actFornecedores", "actGrupoProdutos", "actIdUnicos",
+                                "actStatusOrdemCompra", "actTabelasPreco", "actTipoMovEstoque"};
     const Caso casos[] = {
         {"ADMIN", "admin", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + sempre},
         {"MARIA", "maria", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + sempre},
@@ -151,7 +151,8 @@ TEST_F(PrincEstoqueTest, TheRunKeepsItsAccessLogRowAndTheWindowsOpen)
                       }),
               0);
     EXPECT_EQ(titulo, "Corvane - Módulo Estoque");
-    EXPECT_EQ(abertas, (QStringList{"actCondPgto", "actMarcas", "actTipoEquipamento", "actFornecedores",
+    EXPECT_EQ(abertas, (QStringList{"actCondPgto", "actMarcas", "actModelos", "actCadModelosVersoes",
+                                    "actTipoEquipamento", "actFornecedores",
                                     "actGrupoProdutos", "actIdUnicos", "actStatusOrdemCompra", "actTabelasPreco",
                                     "actTipoMovEstoque"}));
     EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).isEmpty());
