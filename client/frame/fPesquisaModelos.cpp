@@ -73,6 +73,7 @@ TfrmPesquisaModelos::TfrmPesquisaModelos(QWidget* AOwner) : QDialog(AOwner)
     edtPesquisa->setPlaceholderText(QStringLiteral("Digite conteúdo a pesquisar e pressione ENTER"));
     edtPesquisa->setClearButtonEnabled(true);
     edtPesquisa->installEventFilter(this);
+    cmbMarca->installEventFilter(this);
     topo->addWidget(new QLabel(QStringLiteral("Marca"), this));
     topo->addWidget(cmbMarca);
     topo->addWidget(edtPesquisa, 1);
@@ -158,6 +159,14 @@ bool TfrmPesquisaModelos::eventFilter(QObject* watched, QEvent* event)
         if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
             Filtra();
             return true; // swallowed
+        }
+    }
+    // Delete in the brand box goes back to every brand
+    if (watched == cmbMarca && event->type() == QEvent::KeyPress) {
+        const int tecla = static_cast<QKeyEvent*>(event)->key();
+        if (tecla == Qt::Key_Delete || tecla == Qt::Key_Backspace) {
+            cmbMarca->setValor(QVariant());
+            return true;
         }
     }
     return QDialog::eventFilter(watched, event);

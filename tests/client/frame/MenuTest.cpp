@@ -50,16 +50,13 @@ QSet<QString> menusHabilitados(const TFrmMenu& menu)
     return s;
 }
 
-// Actions whose windows exist: the ones an administrator gets, but for the crop and property
-// actions that a company not of segment 3 (company 20) hides.
+// Actions whose windows exist: the ones an administrator gets.
 QSet<QString> acoesComJanela()
 {
     QSet<QString> s;
     for (const TEntradaAcao& e : EntradasAcoes())
         if (e.Modo == TModoAbertura::Rotina ? e.Rotina != nullptr : e.Fabrica != nullptr)
             s << QString::fromLatin1(e.Nome);
-    s.remove(QStringLiteral("actOpenCultura"));
-    s.remove(QStringLiteral("actOpenPropriedades"));
     return s;
 }
 

@@ -376,7 +376,7 @@ TEST_F(CatalogoTest, TheModelSearchListsActiveModelsOfTheCompanysBrandAndFilters
     f.show();
     EXPECT_EQ(f.cmbMarca->valor().toInt(), 2) << "the company's brand";
     EXPECT_EQ(coluna(*f.qryModelos, "modelo"), QStringList{"IMPERADOR"});
-    f.cmbMarca->setValor(QVariant());
+    QTest::keyClick(f.cmbMarca, Qt::Key_Delete); // every brand
     EXPECT_EQ(coluna(*f.qryModelos, "modelo"), (QStringList{"A 950", "BH 180", "BX 100% _ABC", "IMPERADOR"}));
 
     const struct {
