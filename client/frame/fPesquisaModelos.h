@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModeloEscolhido.h"
+
 #include "Query.h"
 
 #include <QDialog>
@@ -14,20 +16,6 @@ class TLookupCombo;
 namespace corvane::db {
 class DatasetModel;
 }
-
-// A model (and, when one is chosen, a version of it) picked in TfrmPesquisaModelos.
-struct TModeloEscolhido {
-    QVariant id;
-    QString modelo;
-    QVariant marca;
-    QString DESCMARCA;
-    QVariant CODTIPOEQUIP;
-    QString NOMETIPOEQUIP;
-    QString SERIE;
-    QVariant POTENCIA;
-    QVariant CODMODVERSAO; // null: no version chosen
-    QString VERSAO;
-};
 
 // "Pesquisa de equipamentos": the active models of a brand (of every brand when none is chosen),
 // filtered in memory by the text typed (plain text, any case), and the active versions of the

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ModeloEscolhido.h"
+
 #include <QDate>
 #include <QObject>
 #include <QSqlDatabase>
@@ -36,10 +38,6 @@ struct TTotaisCulturas {
 enum class TDetalheCliente { Propriedade, Cultura, Equipamento, Banco };
 
 // The model picked in the model search.
-struct TModeloEscolhido {
-    QVariant CodTipoEquip, NomeTipoEquip, IdMarca, DescMarca, IdModelo, Modelo, Serie, Potencia;
-};
-
 // What the customer-file screen does for the data module. The module calls it only while a screen
 // is registered (TdmPrincipal::DefineTela); without one those steps are skipped.
 class TTelaCadastroClientes {

@@ -357,9 +357,9 @@ bool TdmPrincipal::openPesquisaModelo()
     if (qryEquipamento->state() == DatasetState::Browse)
         qryEquipamento->edit();
     const std::pair<const char*, QVariant> copias[] = {
-        {"CODTIPOEQUIP", m->CodTipoEquip}, {"NOMETIPOEQUIP", m->NomeTipoEquip}, {"CODMARCA", m->IdMarca},
-        {"MARCA", m->DescMarca},           {"CODMODELO", m->IdModelo},         {"MODELO", m->Modelo},
-        {"SERIE", m->Serie},               {"POTENCIA", m->Potencia},
+        {"CODTIPOEQUIP", m->CODTIPOEQUIP}, {"NOMETIPOEQUIP", m->NOMETIPOEQUIP}, {"CODMARCA", m->marca},
+        {"MARCA", m->DESCMARCA},           {"CODMODELO", m->id},         {"MODELO", m->modelo},
+        {"SERIE", m->SERIE},               {"POTENCIA", m->POTENCIA},
     };
     for (const auto& [campo, valor] : copias)
         qryEquipamento->field(QString::fromLatin1(campo)).setValue(valor);
@@ -379,8 +379,8 @@ bool TdmPrincipal::openPesquisaModeloInt(DatasetState AState)
     if (!qrInteresseCli->editing())
         return false;
     const std::pair<const char*, QVariant> copias[] = {
-        {"CODTIPOEQUIP", m->CodTipoEquip}, {"NOMETIPOEQUIP", m->NomeTipoEquip}, {"IDMARCA", m->IdMarca},
-        {"DESCMARCA", m->DescMarca},       {"CODMODELO", m->IdModelo},         {"DESCMODELO", m->Modelo},
+        {"CODTIPOEQUIP", m->CODTIPOEQUIP}, {"NOMETIPOEQUIP", m->NOMETIPOEQUIP}, {"IDMARCA", m->marca},
+        {"DESCMARCA", m->DESCMARCA},       {"CODMODELO", m->id},         {"DESCMODELO", m->modelo},
     };
     for (const auto& [campo, valor] : copias)
         qrInteresseCli->field(QString::fromLatin1(campo)).setValue(valor);

@@ -30,7 +30,8 @@ protected:
         principal->PesquisaModelo = [this]() -> std::optional<TModeloEscolhido> {
             if (!escolhe)
                 return std::nullopt;
-            return TModeloEscolhido{1, "Trator", 1, "Valtra", 1, "BH 180", "S1", 180};
+            return TModeloEscolhido{.id = 1, .modelo = "BH 180", .marca = 1, .DESCMARCA = "Valtra", .CODTIPOEQUIP = 1,
+                                    .NOMETIPOEQUIP = "Trator", .SERIE = "S1", .POTENCIA = 180};
         };
     }
 
