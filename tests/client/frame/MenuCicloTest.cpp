@@ -185,13 +185,19 @@ TEST_F(MenuCicloTest, NovaVisitaPorComandoNaoPrendeOPainelEAbreUmaSo)
         auto* espera = new QTimer(f);
         espera->setInterval(20);
         QObject::connect(espera, &QTimer::timeout, f, [&, f, espera] {
+            if (!f->isVisible()) {
+                espera->stop();
+                return;
+            }
             if (linhasDe(dir.filePath("respostas")).size() < 2)
                 return;
-            espera->stop();
-            abertas = 0;
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (qobject_cast<TFrmNovoApontamento*>(w) && w->isVisible())
-                    ++abertas;
+            if (abertas < 0) {
+                abertas = 0;
+                for (QWidget* w : QApplication::topLevelWidgets())
+                    if (qobject_cast<TFrmNovoApontamento*>(w) && w->isVisible())
+                        ++abertas;
+            }
+            // until the window goes: a question asked meanwhile may have taken the answer
             mensagens.answer(true); // "Deseja abandonar sem salvar?"
             f->reject();
         });
