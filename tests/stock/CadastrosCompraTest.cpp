@@ -38,22 +38,6 @@ protected:
             return;
         entra(1, "ADMIN", true, 10);
     }
-    static void clica(QWidget* form, const char* navegador, TDBNavegador::Botao botao)
-    {
-        auto* nav = form->findChild<TDBNavegador*>(navegador);
-        ASSERT_NE(nav, nullptr) << navegador;
-        QToolButton* b = nav->botao(botao);
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << int(botao);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QStringList avisos() const
-    {
-        QStringList out;
-        for (const Mensagem& m : mensagens.records())
-            out << m.texto;
-        return out;
-    }
     // Appends a row through the navigator, types the values and saves it.
     void grava(QWidget* f, const char* navegador, Query& q, const QList<QPair<const char*, QVariant>>& valores)
     {

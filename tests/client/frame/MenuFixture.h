@@ -1,10 +1,13 @@
 #pragma once
 
 #include "support/ConexoesFixture.h"
+#include "DBNavegador.h"
 #include "VarGlobais.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QWidget>
 #include <functional>
 
@@ -80,5 +83,23 @@ protected:
         timer->start();
     }
 
+    // Presses a button of the form's navigator as a user does; it must be enabled.
+    static void clica(QWidget* form, const char* navegador, TDBNavegador::Botao botao)
+    {
+        auto* nav = form->findChild<TDBNavegador*>(navegador);
+        ASSERT_NE(nav, nullptr) << navegador;
+        QToolButton* b = nav->botao(botao);
+        ASSERT_NE(b, nullptr);
+        ASSERT_TRUE(b->isEnabled()) << int(botao);
+        QTest::mouseClick(b, Qt::LeftButton);
+    }
+    // The texts of the messages shown so far.
+    QStringList avisos() const
+    {
+        QStringList out;
+        for (const Mensagem& m : mensagens.records())
+            out << m.texto;
+        return out;
+    }
     std::unique_ptr<TdmConexoes> conexoes;
 };

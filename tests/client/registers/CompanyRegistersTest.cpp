@@ -80,22 +80,6 @@ protected:
         consultas.reset();
         MenuTest::TearDown();
     }
-    static void clica(QWidget* form, const char* navegador, TDBNavegador::Botao botao)
-    {
-        auto* nav = form->findChild<TDBNavegador*>(navegador);
-        ASSERT_NE(nav, nullptr) << navegador;
-        QToolButton* b = nav->botao(botao);
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << int(botao);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QStringList textos() const
-    {
-        QStringList out;
-        for (const Mensagem& m : mensagens.records())
-            out << m.texto;
-        return out;
-    }
     std::unique_ptr<TdmConsultasGerais> consultas;
 };
 
@@ -131,14 +115,14 @@ TEST_P(FirmaTest, TypedFirmIsStoredInUpperCaseAndRequiresItsFields)
     QTest::keyClicks(f->findChild<QLineEdit*>("edtInscricao"), "isento");
     f->findChild<TLookupCombo*>("cmbCidade")->setCurrentIndex(0);
     clica(f.get(), "cxDBNavigator4", TDBNavegador::nbPost);
-    ASSERT_FALSE(textos().isEmpty());
-    EXPECT_EQ(textos().last(), "Campos obrigatórios não preenchidos:\nE-mail");
+    ASSERT_FALSE(avisos().isEmpty());
+    EXPECT_EQ(avisos().last(), "Campos obrigatórios não preenchidos:\nE-mail");
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE NOME_FANTASIA = 'AGRO SUL'").arg(c.tabela)).toInt(), 0);
 
     mensagens.clear();
     QTest::keyClicks(f->findChild<QLineEdit*>("edtEmail"), "Contato@AgroSul.com");
     clica(f.get(), "cxDBNavigator4", TDBNavegador::nbPost);
-    EXPECT_TRUE(textos().isEmpty()) << textos().join("|").toStdString();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(NOME, '|', EMAIL) FROM %1 WHERE NOME_FANTASIA = 'AGRO SUL'")
                          .arg(c.tabela))
                   .toString(),
@@ -160,7 +144,7 @@ TEST_P(FirmaTest, UsedFirmIsNotDeleted)
     ASSERT_TRUE(f->DataSetPrincipal()->locate(c.chave, QVariant(5)));
     mensagens.answer(true);
     clica(f.get(), "cxDBNavigator4", TDBNavegador::nbDelete);
-    EXPECT_TRUE(textos().join("|").contains("Exclusão não permitida")) << textos().join("|").toStdString();
+    EXPECT_TRUE(avisos().join("|").contains("Exclusão não permitida")) << avisos().join("|").toStdString();
     EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = 5").arg(c.tabela, c.chave)).toInt(), 1);
 }
 
@@ -182,7 +166,7 @@ TEST_P(FirmaTest, ABankAccountTakesTheChosenBanksNumber)
     contas->field("AGENCIA").setValue("0002");
     contas->field("CC").setValue("55");
     clica(f.get(), "navDetalhe", TDBNavegador::nbPost);
-    EXPECT_TRUE(textos().isEmpty()) << textos().join("|").toStdString();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
     const QString filho = QString::fromLatin1(c.tabela) == "EMPRESA" ? "TABEMPRESABANCOS" : "TABREVENDABANCOS";
     EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(CODBANCO, '/', AGENCIA, '/', CC) FROM %1 WHERE %2 = 5")
                          .arg(filho, c.chave))
@@ -242,12 +226,12 @@ TEST_P(LogoTest, LogoIsStoredAsABitmapWhateverTheFileIsNamed)
     ASSERT_TRUE(f.qryEmpresa->locate("CODEMP", QVariant(10)));
     EXPECT_EQ(f.CarregaLogotipo(arquivo), c.aceito);
     if (!c.aceito) {
-        EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.aviso)});
+        EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(c.aviso)});
         EXPECT_EQ(f.qryEmpresa->state(), DatasetState::Browse);
         EXPECT_TRUE(f.qryEmpresa->field("LOGOTIPOBMP").isNull());
         return;
     }
-    EXPECT_TRUE(textos().isEmpty()) << textos().join("|").toStdString();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
     ASSERT_EQ(f.qryEmpresa->state(), DatasetState::Edit);
     clica(&f, "cxDBNavigator4", TDBNavegador::nbPost);
     const QByteArray gravado = scalar("SELECT LOGOTIPOBMP FROM EMPRESA WHERE CODEMP = 10").toByteArray();
@@ -275,7 +259,7 @@ TEST_F(CadastrosEmpresaTest, AHugePictureIsRefusedFromItsHeader)
     f.show();
     ASSERT_TRUE(f.qryEmpresa->locate("CODEMP", QVariant(10)));
     EXPECT_FALSE(f.CarregaLogotipo(arquivo));
-    EXPECT_EQ(textos(), QStringList{"A imagem selecionada é grande demais. Por favor, selecione uma imagem de até "
+    EXPECT_EQ(avisos(), QStringList{"A imagem selecionada é grande demais. Por favor, selecione uma imagem de até "
                                     "400x400 pixels"});
     EXPECT_EQ(f.qryEmpresa->state(), DatasetState::Browse);
 }
@@ -303,11 +287,11 @@ TEST_F(CadastrosEmpresaTest, ACompanyOfAnotherGroupIsRefusedNamingThatGroup)
         f.qryEmpresaGrupo->field("CODEMP").setValue(c.empresa);
         clica(&f, "navDetalhe", TDBNavegador::nbPost);
         if (c.aviso) {
-            EXPECT_EQ(textos(), QStringList{QString::fromUtf8(c.aviso)});
+            EXPECT_EQ(avisos(), QStringList{QString::fromUtf8(c.aviso)});
             EXPECT_TRUE(f.qryEmpresaGrupo->editing()) << "the row stays for the user to mend";
             f.qryEmpresaGrupo->cancel();
         } else {
-            EXPECT_TRUE(textos().isEmpty()) << textos().join("|").toStdString();
+            EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
         }
     }
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABEMPRESAGRUPO WHERE CODGRUPO = 2").toInt(), 1);
@@ -364,7 +348,7 @@ TEST_F(ImportacaoRevendaTest, ReplacingUpdatesTheSameBankAndAgencyAndAddsTheRest
     f.show();
     ASSERT_TRUE(f.qryRevenda->locate("CODREVENDA", QVariant(7)));
     importa(f, "Substituirdadosdarevendaselecionada1", true);
-    EXPECT_EQ(textos().last(), "Informações importadas com sucesso");
+    EXPECT_EQ(avisos().last(), "Informações importadas com sucesso");
     EXPECT_EQ(scalar("SELECT CONCAT(NOME, '|', CNPJ, '|', TELEFONE1, '|', EMAIL) FROM TABREVENDA WHERE CODREVENDA = 7")
                   .toString(),
               "Agro Implementos Ltda|12345678000199|5433221100|i@x.br");
@@ -379,7 +363,7 @@ TEST_F(ImportacaoRevendaTest, ANewResellerGetsItsKeyAndEveryAccount)
     TfrmCadRevenda f;
     f.show();
     importa(f, "Criarnovarevendapartirdaimportao1", true);
-    EXPECT_EQ(textos().last(), "Informações importadas com sucesso");
+    EXPECT_EQ(avisos().last(), "Informações importadas com sucesso");
     const int nova = scalar("SELECT CODREVENDA FROM TABREVENDA WHERE CODREVENDA <> 7").toInt();
     EXPECT_GT(nova, 0);
     EXPECT_EQ(contas(nova), (QStringList{"1/0001/999", "3/0003/333"}));
@@ -393,7 +377,7 @@ TEST_F(ImportacaoRevendaTest, AnsweringNoChangesNothing)
     f.show();
     importa(f, "Criarnovarevendapartirdaimportao1", false);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABREVENDA").toInt(), 1);
-    EXPECT_FALSE(textos().contains("Informações importadas com sucesso"));
+    EXPECT_FALSE(avisos().contains("Informações importadas com sucesso"));
 }
 
 TEST_F(ImportacaoRevendaTest, AFailingAccountLeavesNoHalfImportAndNoMessageWaitsInTheTransaction)
@@ -406,8 +390,8 @@ TEST_F(ImportacaoRevendaTest, AFailingAccountLeavesNoHalfImportAndNoMessageWaits
     ASSERT_TRUE(f.qryRevenda->locate("CODREVENDA", QVariant(7)));
     importa(f, "Substituirdadosdarevendaselecionada1", true);
     EXPECT_TRUE(vigia.dentro.isEmpty()) << vigia.dentro.join("|").toStdString();
-    EXPECT_FALSE(textos().contains("Informações importadas com sucesso"));
-    EXPECT_TRUE(textos().join("|").contains("falha simulada")) << textos().join("|").toStdString();
+    EXPECT_FALSE(avisos().contains("Informações importadas com sucesso"));
+    EXPECT_TRUE(avisos().join("|").contains("falha simulada")) << avisos().join("|").toStdString();
     EXPECT_EQ(scalar("SELECT NOME FROM TABREVENDA WHERE CODREVENDA = 7").toString(), "ANTIGA");
     EXPECT_EQ(contas(7), (QStringList{"1/0001/111", "2/0002/222"}));
     EXPECT_FALSE(Transaction::inTransaction(dmConexoes->MyConnection1()));
@@ -472,7 +456,7 @@ TEST_F(ProjecaoTest, ANewProjectionIsRefusedOnlyWhereAnActiveOneHoldsTheYear)
                                       .arg(c.cliente))
                                .toInt();
         if (c.aceito) {
-            EXPECT_TRUE(textos().isEmpty()) << c.cliente << textos().join("|").toStdString();
+            EXPECT_TRUE(avisos().isEmpty()) << c.cliente << avisos().join("|").toStdString();
             EXPECT_EQ(ativos, 1);
             EXPECT_EQ(scalar(QStringLiteral("SELECT CONCAT(PERC_CRESCIMENTO, STATUS_CRESCIMENTO, ANO) FROM "
                                             "tabclicrescimento WHERE CODCLI = %1 AND ATIVO = 1")
@@ -481,7 +465,7 @@ TEST_F(ProjecaoTest, ANewProjectionIsRefusedOnlyWhereAnActiveOneHoldsTheYear)
                       QStringLiteral("12.5P%1").arg(ano));
             EXPECT_TRUE(f.btnEditaProj->isEnabled());
         } else {
-            EXPECT_EQ(textos(), QStringList{TdmProjecao::MensagemDuplicada(ano)});
+            EXPECT_EQ(avisos(), QStringList{TdmProjecao::MensagemDuplicada(ano)});
             EXPECT_EQ(ativos, 1);
             EXPECT_TRUE(f.btnGravarProj->isEnabled()) << "the entry stays for the user to mend";
         }
@@ -501,13 +485,13 @@ TEST_F(ProjecaoTest, AnEditTakingTheYearOfAnotherActiveProjectionIsRefusedAndAnE
     ASSERT_FALSE(f.cmbClienteProj->isEnabled()) << "the customer the form was opened for";
     preenche(f, 100, ano);
     QTest::mouseClick(f.btnGravarProj, Qt::LeftButton);
-    EXPECT_EQ(textos(), QStringList{TdmProjecao::MensagemDuplicada(ano)});
+    EXPECT_EQ(avisos(), QStringList{TdmProjecao::MensagemDuplicada(ano)});
     EXPECT_EQ(scalar("SELECT ANO FROM tabclicrescimento WHERE CODIGO = 2").toInt(), ano + 1);
 
     mensagens.clear();
     f.cmbAno->setCurrentIndex(f.cmbAno->findData(ano + 2));
     QTest::mouseClick(f.btnGravarProj, Qt::LeftButton);
-    EXPECT_TRUE(textos().isEmpty()) << textos().join("|").toStdString();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
     EXPECT_EQ(scalar("SELECT ANO FROM tabclicrescimento WHERE CODIGO = 2").toInt(), ano + 2);
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM tabclicrescimento").toInt(), 2);
 }
@@ -648,19 +632,19 @@ TEST_F(PropriedadesTest, ANewPropertyNeedsItsCityAndAUsedOneIsNotDeleted)
     clica(&f, "navPropriedade", TDBNavegador::nbInsert);
     QTest::keyClicks(f.findChild<QLineEdit*>("edtNomeProp"), "estancia nova");
     clica(&f, "navPropriedade", TDBNavegador::nbPost);
-    EXPECT_EQ(textos(), QStringList{"Campo(s) obrigatório(s) faltando:\rMunicípio"});
+    EXPECT_EQ(avisos(), QStringList{"Campo(s) obrigatório(s) faltando:\rMunicípio"});
     mensagens.clear();
     f.cmbMunicipio->setCurrentIndex(0);
     f.cmbProprietario->setValor(100);
     clica(&f, "navPropriedade", TDBNavegador::nbPost);
-    EXPECT_TRUE(textos().isEmpty()) << textos().join("|").toStdString();
+    EXPECT_TRUE(avisos().isEmpty()) << avisos().join("|").toStdString();
     EXPECT_EQ(scalar("SELECT CONCAT(CODCLI, '|', CODCIDADE) FROM TABPROP WHERE NOMEPROP = 'ESTANCIA NOVA'").toString(),
               "100|1");
 
     ASSERT_TRUE(f.LocalizaPropriedade(2));
     mensagens.answer(true);
     clica(&f, "navPropriedade", TDBNavegador::nbDelete);
-    EXPECT_TRUE(textos().join("|").contains("Exclusão não permitida")) << textos().join("|").toStdString();
+    EXPECT_TRUE(avisos().join("|").contains("Exclusão não permitida")) << avisos().join("|").toStdString();
     EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABPROP WHERE CODPROP = 2").toInt(), 1);
 }
 

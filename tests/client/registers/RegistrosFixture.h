@@ -39,22 +39,6 @@ protected:
         consultas.reset();
         MenuTest::TearDown();
     }
-    static void clica(QWidget* form, const char* navegador, TDBNavegador::Botao botao)
-    {
-        auto* nav = form->findChild<TDBNavegador*>(navegador);
-        ASSERT_NE(nav, nullptr) << navegador;
-        QToolButton* b = nav->botao(botao);
-        ASSERT_NE(b, nullptr);
-        ASSERT_TRUE(b->isEnabled()) << int(botao);
-        QTest::mouseClick(b, Qt::LeftButton);
-    }
-    QStringList avisos() const
-    {
-        QStringList out;
-        for (const Mensagem& m : mensagens.records())
-            out << m.texto;
-        return out;
-    }
     std::unique_ptr<TdmConsultasGerais> consultas;
 };
 
