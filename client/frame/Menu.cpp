@@ -19,6 +19,7 @@
 #include "UsuarioAutenticacao.h"
 #include "VarGlobais.h"
 #include "Query.h"
+#include "PedidoDeVenda.h"
 #include "TelasPedidoVenda.h"
 #include "dmConsGerais.h"
 #include "uDMConexoes.h"
@@ -851,7 +852,8 @@ void TFrmMenu::executaComando(int numero, const QList<qint64>& codigos, const QS
             Aviso(QStringLiteral("A tela de cadastro de clientes ainda não está disponível."));
             return;
         case tcsPedVenda:
-            Aviso(QStringLiteral("A tela de pedido de venda ainda não está disponível."));
+            if (!codigos.isEmpty() && codigos.first() > 0)
+                TFrmPedidoDeVenda::Abre(nullptr, int(codigos.first()));
             return;
         case tcsProtocolo:
             Aviso(QStringLiteral("A tela de protocolos ainda não está disponível."));

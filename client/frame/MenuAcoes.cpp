@@ -25,6 +25,7 @@
 #include "fCadStatusPedido.h"
 #include "fConsultaEstoque.h"
 #include "fConsultaPedidoVenda.h"
+#include "PedidoDeVenda.h"
 #include "fCadStatusVisita.h"
 #include "fCadTipoDocumento.h"
 #include "fCadTipoEquipamento.h"
@@ -175,7 +176,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenControleDespesas", .Legenda = "Controle de Kilometragem e Combustível", .Direito = 34,
          .Menu = "Lancamentos1/DespesasdeViagens1", .ItemLegenda = "Kilometragem e Combustível"},
         {.Nome = "actOpenPedidoVenda", .Legenda = "Pedido de Venda", .Tecla = "F10", .Direito = 53,
-         .Menu = "Lancamentos1", .DonoAplicacao = true},
+         .Menu = "Lancamentos1", .DonoAplicacao = true, .Fabrica = CriaPedidoDeVenda, .Tela = "TFrmPedidoDeVenda"},
         {.Nome = "actOpenControleProtocolos", .Legenda = "Protocolos", .Tecla = "F11", .Direito = 54,
          .Menu = "Lancamentos1", .Modo = M::Rotina},
         // for no particular customer

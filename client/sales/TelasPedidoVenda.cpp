@@ -3,6 +3,7 @@
 #include "NovoEmail.h"
 #include "Query.h"
 #include "fConsultaPedidoVenda.h"
+#include "fPesquisaModelos.h"
 #include "fDialogoSenha.h"
 #include "fPosicaoItemEstoque.h"
 #include "fSelecionaRegistro.h"
@@ -57,6 +58,12 @@ void RegistraTelasPedidoVenda()
     t.MostraPosicaoItem = [](corvane::db::Query& posicao, int pedido, int item) {
         TfrmPosicaoItemEstoque frm(janelaAtiva(), posicao, pedido, item);
         frm.exec();
+    };
+    t.PesquisaModelo = []() -> std::optional<qint64> {
+        const std::optional<TModeloEscolhido> m = PesquisaModelo(janelaAtiva());
+        if (!m || m->id.isNull() || !m->id.isValid())
+            return std::nullopt;
+        return m->id.toLongLong();
     };
     DefineTelasPedidoVenda(t);
 }

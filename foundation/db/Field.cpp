@@ -2,6 +2,7 @@
 
 #include "Dataset.h"
 #include "DatasetError.h"
+#include "Decimal.h"
 #include "DisplayFormat.h"
 
 namespace corvane::db {
@@ -26,6 +27,25 @@ bool Field::isNumeric() const
 bool Field::isDateOrTime() const
 {
     return m_type == QMetaType::QDate || m_type == QMetaType::QDateTime || m_type == QMetaType::QTime;
+}
+
+bool Field::sameValue(const QVariant& a, const QVariant& b)
+{
+    if (a.isNull() || b.isNull())
+        return a.isNull() == b.isNull();
+    const QVariant x = normalized(a);
+    const QVariant y = normalized(b);
+    if (x == y)
+        return true;
+    const bool xs = x.typeId() == QMetaType::QString, ys = y.typeId() == QMetaType::QString;
+    if (xs != ys) { // DECIMAL text against a number
+        if (const std::optional<bool> same = sameDecimalValue(x, y))
+            return *same;
+        bool ok1 = false, ok2 = false;
+        const double dx = x.toDouble(&ok1), dy = y.toDouble(&ok2);
+        return ok1 && ok2 && dx == dy;
+    }
+    return false;
 }
 
 QVariant Field::normalized(const QVariant& v)

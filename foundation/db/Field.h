@@ -86,6 +86,8 @@ public:
 
     // The value as this field's type would read it from the server (small integers as numbers).
     static QVariant normalized(const QVariant& v);
+    // Two values of a column alike: nulls only with nulls, DECIMAL text against its number.
+    static bool sameValue(const QVariant& a, const QVariant& b);
 
 private:
     friend class Dataset;

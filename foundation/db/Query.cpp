@@ -16,25 +16,6 @@ namespace corvane::db {
 
 namespace {
 
-bool sameValue(const QVariant& a, const QVariant& b)
-{
-    if (a.isNull() || b.isNull())
-        return a.isNull() == b.isNull();
-    const QVariant x = Field::normalized(a);
-    const QVariant y = Field::normalized(b);
-    if (x == y)
-        return true;
-    const bool xs = x.typeId() == QMetaType::QString, ys = y.typeId() == QMetaType::QString;
-    if (xs != ys) { // DECIMAL text against a number
-        if (const std::optional<bool> same = sameDecimalValue(x, y))
-            return *same;
-        bool ok1 = false, ok2 = false;
-        const double dx = x.toDouble(&ok1), dy = y.toDouble(&ok2);
-        return ok1 && ok2 && dx == dy;
-    }
-    return false;
-}
-
 // The open queries of each connection, so that closing a connection can close them first.
 QMutex openMutex;
 QHash<QString, QList<QPointer<Query>>>& openQueries()
@@ -261,7 +242,7 @@ QHash<int, QVariant> Query::writeChange(const Change& change)
             QStringList sets;
             for (Field* f : fields()) {
                 const int i = f->index();
-                if (!writable(f) || sameValue(change.values.value(i), change.original.value(i)))
+                if (!writable(f) || Field::sameValue(change.values.value(i), change.original.value(i)))
                     continue;
                 sets << quoteIdentifier(f->name()) + QStringLiteral(" = ?");
                 binds << change.values.value(i);
@@ -361,7 +342,7 @@ void Query::masterRecordChanged()
         if (!f)
             continue;
         const QVariant v = f->value();
-        if (!sameValue(v, p.value()) || v.typeId() != p.value().typeId())
+        if (!Field::sameValue(v, p.value()) || v.typeId() != p.value().typeId())
             changed = true;
         assign.append({&p, v});
     }

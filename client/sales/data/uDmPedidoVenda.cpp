@@ -18,6 +18,7 @@
 #include "uExtenso.h"
 
 #include <QDate>
+#include <QSqlRecord>
 #include <QTime>
 #include <QUrl>
 
@@ -379,6 +380,7 @@ TdmPedidoVenda::TdmPedidoVenda(QObject* AOwner, const QSqlDatabase& conexao)
         d.field(QStringLiteral("IDSTATUS")).setValue(0);
         qryItem->close();
     };
+    qryPedido->beforeEdit += [this](Dataset&) { guardaPedidoLido(); };
     qryPedido->beforePost += [this](Dataset&) { pedidoAntesGravar(); };
     qryPedido->afterPost += [this](Dataset&) { pedidoAposGravar(); };
     qryItem->beforePost += [this](Dataset&) { itemAntesGravar(); };
@@ -421,6 +423,8 @@ void TdmPedidoVenda::pedidoAntesGravar()
 {
     auto& codigo = qryPedido->field(QStringLiteral("CODPEDIDO"));
     const bool insere = qryPedido->state() == corvane::db::DatasetState::Insert;
+    if (!insere)
+        confereConcorrencia();
     if (PedidoVendaManual()) {
         if (codigo.isNull() || codigo.asInt() <= 0) {
             Aviso(QStringLiteral("Número do pedido não preenchido"));
@@ -431,10 +435,7 @@ void TdmPedidoVenda::pedidoAntesGravar()
             throw Abort();
         }
     }
-    for (const char* campo : {"DATAPEDIDO", "HORAPEDIDO", "CODCLI", "ENDENTREGA", "BAIRRO", "CODCIDADE", "CONDPGTO",
-                              "CODVENDEDOR"})
-        qryPedido->field(QString::fromLatin1(campo)).setRequired(true);
-    qryPedido->field(QStringLiteral("CODPEDIDO")).setRequired(false);
+    MarcaCamposRequeridos();
     if (!ValidaCamposRequeridos(*qryPedido))
         throw Abort();
     // the order belongs to the company of its own seller
@@ -443,6 +444,48 @@ void TdmPedidoVenda::pedidoAntesGravar()
         {{QStringLiteral("V"), qryPedido->field(QStringLiteral("CODVENDEDOR")).value()}});
     if (empresa.isValid() && !empresa.isNull())
         qryPedido->field(QStringLiteral("CODEMP")).setValue(empresa);
+}
+
+void TdmPedidoVenda::MarcaCamposRequeridos()
+{
+    for (const char* campo : {"DATAPEDIDO", "HORAPEDIDO", "CODCLI", "ENDENTREGA", "BAIRRO", "CODCIDADE", "CONDPGTO",
+                              "CODVENDEDOR"})
+        qryPedido->field(QString::fromLatin1(campo)).setRequired(true);
+    qryPedido->field(QStringLiteral("CODPEDIDO")).setRequired(false);
+}
+
+void TdmPedidoVenda::guardaPedidoLido()
+{
+    m_pedidoLido.clear();
+    const QSqlRecord colunas = m_db.record(QStringLiteral("TABPEDIDOVENDA"));
+    for (int i = 0; i < colunas.count(); ++i)
+        if (const auto* f = qryPedido->findField(colunas.fieldName(i)))
+            m_pedidoLido.insert(f->name().toUpper(), f->value());
+}
+
+void TdmPedidoVenda::confereConcorrencia()
+{
+    if (m_pedidoLido.isEmpty())
+        return;
+    const QVariant codigo = m_pedidoLido.value(QStringLiteral("CODPEDIDO"));
+    Query atual(m_db);
+    atual.setSql(QStringLiteral("SELECT * FROM TABPEDIDOVENDA WHERE CODPEDIDO = :P FOR UPDATE"));
+    atual.param(QStringLiteral("P")).setValue(codigo);
+    atual.open();
+    bool igual = !atual.isEmpty();
+    for (const auto* f : atual.fields()) {
+        if (!igual)
+            break;
+        const auto lido = m_pedidoLido.constFind(f->name().toUpper());
+        if (lido != m_pedidoLido.constEnd() && !corvane::db::Field::sameValue(*lido, f->value()))
+            igual = false;
+    }
+    if (!igual) {
+        Aviso(QStringLiteral("O pedido de venda nº %1 foi alterado por outro usuário depois de carregado. "
+                             "As alterações não foram gravadas: cancele a edição e carregue o pedido novamente.")
+                  .arg(codigo.toString()));
+        throw Abort();
+    }
 }
 
 void TdmPedidoVenda::pedidoAposGravar()

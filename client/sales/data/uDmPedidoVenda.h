@@ -152,6 +152,8 @@ public:
                                const corvane::db::Decimal& Valor);
     // The manual number typed at the prompt, 0 when none.
     int GeraNumeroPedidoManual();
+    // Flags the fields an order needs on qryPedido.
+    void MarcaCamposRequeridos();
 
     // The proposal of the loaded order: a PDF (its path, also in ArqPedPDF) or the preview.
     QString imprimirPedido(TDestinoImpressao Destino);
@@ -225,8 +227,13 @@ private:
     void recarregaItem(int CodItem);
     void recarregaPedido();
     bool configuracaoUsuario(int nome);
+    // An edit of the order keeps the columns as they were read; its post is refused when the
+    // stored row no longer holds them (another user saved the order meanwhile).
+    void guardaPedidoLido();
+    void confereConcorrencia();
 
     QSqlDatabase m_db;
+    QVariantHash m_pedidoLido;
 };
 
 extern TdmPedidoVenda* dmPedidoVenda;

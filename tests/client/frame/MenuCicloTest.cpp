@@ -7,6 +7,8 @@
 #include "MemTable.h"
 #include "NovoApontamento.h"
 #include "NovoEmail.h"
+#include "PedidoDeVenda.h"
+#include "uDmPedidoVenda.h"
 #include "EditoresPadrao.h"
 #include "Query.h"
 
@@ -138,9 +140,12 @@ TEST_F(MenuCicloTest, ComandosDoPainelPorOutroProcesso)
     const QStringList respostas = enviaDoPainel({"4|1", "5|7", "6|3", "7|9", "8|qualquer coisa"});
     EXPECT_EQ(respostas, QStringList({"1", "1", "1", "1", "1"}));
     EXPECT_EQ(avisos(), QStringList({"A tela de cadastro de clientes ainda não está disponível.",
-                                     "A tela de pedido de venda ainda não está disponível.",
                                      "A tela de baixa de visita ainda não está disponível.",
                                      "A tela de protocolos ainda não está disponível."}));
+    // the sales order opens on the number (none such: nothing loaded)
+    ASSERT_TRUE(FrmPedidoDeVenda);
+    EXPECT_TRUE(FrmPedidoDeVenda->Dados()->qryPedido->isEmpty());
+    delete FrmPedidoDeVenda;
     mensagens.clear();
 
     // a bad argument is refused and opens nothing
