@@ -3,6 +3,7 @@
 #include "CheckPrevious.h"
 #include "DMTerravel.h"
 #include "uDmAgenda.h"
+#include "uDmProtocolos.h"
 #include "Menu.h"
 #include "Login.h"
 #include "uDmAgenda.h"
@@ -85,7 +86,7 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
         encerraConexoes();
         return 1;
     }
-    // dmProtocolos, then dmAgenda, take their places here
+    CriaDmProtocolos(nullptr);
     CriaDmAgenda(nullptr);
     FrmMenu->IniciaCanal(opcoes.pastaCanal); // a failure is logged; the program goes on without it
 
@@ -101,6 +102,7 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
     delete FrmMenu; // clears the global
     FrmMenu = nullptr;
     delete dmAgenda; // clears the global
+    delete dmProtocolos; // clears the global
     encerraConexoes();
     return codigo;
 }
