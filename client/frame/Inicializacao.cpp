@@ -1,6 +1,7 @@
 #include "Inicializacao.h"
 
 #include "CheckPrevious.h"
+#include "Clientes.h"
 #include "DMTerravel.h"
 #include "uDmAgenda.h"
 #include "uDmProtocolos.h"
@@ -56,6 +57,7 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
     // (dmProtocolos) and the agenda's (dmAgenda) right after the main form, below.
     try {
         CriaDmPrincipal(nullptr);
+        RegistraCadastroClientes();
     } catch (const std::exception& e) {
         MostraErroProcesso(QStringLiteral("Corvane"), QStringLiteral("Criação do módulo de clientes"),
                            QString::fromUtf8(e.what()));

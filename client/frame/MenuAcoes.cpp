@@ -3,6 +3,7 @@
 
 #include "Menu.h"
 
+#include "Clientes.h"
 #include "Configura.h"
 #include "Usuario.h"
 #include "fCadAcessorios.h"
@@ -150,7 +151,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenCidade", .Legenda = "Cidades F2", .Tecla = "F2", .Direito = 3, .Menu = "Cadastros1/Geral1",
          .ItemLegenda = "Cidades", .Fabrica = CriaForm<TfrmCadCidade>, .Tela = "TfrmCadCidade"},
         {.Nome = "actOpenCliente", .Legenda = "Clientes F1", .Tecla = "F1", .Direito = 1, .Menu = "Cadastros1/Geral1",
-         .ItemLegenda = "Clientes"},
+         .ItemLegenda = "Clientes", .Fabrica = CriaFrmClientes, .Tela = "TFrmClientes"},
         {.Nome = "actOpenCultura", .Legenda = "Cultura F3", .Direito = 4, .Menu = "Cadastros1/Geral1",
          .ItemLegenda = "Cultura", .Fabrica = CriaForm<TFrmCultura>, .Tela = "TFrmCultura"},
         {.Nome = "actTiposDeDocumento", .Legenda = "Tipos de Documento", .Direito = 18, .Menu = "Cadastros1/Geral1",

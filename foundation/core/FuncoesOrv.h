@@ -16,6 +16,8 @@ struct TFormulariosOrv {
     // Frees the existing customer-file form, creates a new one filtered on the customer, shows it
     // modally and frees it.
     std::function<void(int CodCliFiltro)> MostraClientes;
+    // The same on the customer's properties, with a new property started.
+    std::function<void(int CodCliFiltro)> MostraClientesNovaPropriedade;
     // Shows the visit view of one visit, modeless.
     std::function<void(qint64 CodHist)> MostraVisualizacaoAgendamento;
     // Whether the caller stands in a modal window that is showing (none registered: it does not).

@@ -729,6 +729,11 @@ void TdmPrincipal::AtualizaPotencialCliente(const QVariant& ACodCli, const QVari
         QrCliente->refresh();
 }
 
+bool TdmPrincipal::BancoObrigatorio()
+{
+    return textoVerdadeiro(dmConexoes->DefineConfiguracao(Configuracoes::BANCOOBRIGATORIO));
+}
+
 bool TdmPrincipal::LeConfiguracaoGeral(const QString& Nome)
 {
     qryAux->close();

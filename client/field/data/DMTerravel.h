@@ -128,6 +128,10 @@ public:
     void AtualizaPotencialCliente(const QVariant& ACodCli, const QVariant& ACodCultura = {},
                                   const QVariant& ACodTipoEquip = {});
 
+    // The installation setting BANCOOBRIGATORIO: "True" or a non-zero number; any other text (a
+    // stored "S" among them) is off, and never an error.
+    bool BancoObrigatorio();
+
     // Private routines of the unit, public for tests.
     bool LeConfiguracaoGeral(const QString& Nome);
     static QString SomenteDigitos(const QString& Texto);

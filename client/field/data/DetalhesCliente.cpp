@@ -517,11 +517,7 @@ bool TdmPrincipal::Solicita_Preencher_Cadastro()
         fTela->InsereDetalhe(TDetalheCliente::Equipamento);
         return true;
     }
-    // "True" or a non-zero number; any other text (a stored "S" among them) does not ask
-    const QString banco = dmConexoes->DefineConfiguracao(Configuracoes::BANCOOBRIGATORIO).trimmed();
-    bool numero = false;
-    const double valor = QString(banco).replace(u',', u'.').toDouble(&numero);
-    if ((banco.compare(u"True", Qt::CaseInsensitive) == 0 || (numero && valor != 0)) &&
+    if (BancoObrigatorio() &&
         contagem(fConexao, QStringLiteral("SELECT COUNT(*) FROM TABCLIENTEBANCO WHERE cliente = :CodCli"), cliente) == 0) {
         Aviso(QStringLiteral("Cliente deve possuir ao menos um banco cadastrado."));
         fTela->InsereDetalhe(TDetalheCliente::Banco);

@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoDireitos{"AdministradorComQualquerLinha", true, {48}, {"*"}, {"*"}},
                       CasoDireitos{"UmCodigo", false, {48}, {"actOpenAlterarSenha", "actTrocarUsuario"}, {}},
                       CasoDireitos{"CodigoDeMenu", false, {1004}, {"actTrocarUsuario"}, {"Uteis1"}},
-                      CasoDireitos{"CodigoDeJanelaAindaInexistente", false, {1, 27}, {"actTrocarUsuario"}, {}},
+                      CasoDireitos{"CodigoDeJanelaAindaInexistente", false, {27}, {"actTrocarUsuario"}, {}},
                       CasoDireitos{"CodigoDaTroca", false, {33, 1005}, {"actTrocarUsuario"}, {"Sobre1"}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
