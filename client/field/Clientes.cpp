@@ -202,8 +202,8 @@ void TFrmClientes::montaLista()
     topo->addWidget(chkInativos);
     lay->addLayout(topo);
     grdClientes = grade(tsLista, "grdClientes", dmPrincipal->QrCliente,
-                        {{"CODCLI", nullptr}, {"NOMECLI", nullptr}, {"EMAILCOBCLI", nullptr}, {"NOMEVENDEDOR", nullptr},
-                         {"DESREGIAO", nullptr}, {"MUNICCOBCLI", nullptr}, {"FONECOBCLI", nullptr},
+                        {{"CODCLI", "Código"}, {"NOMECLI", nullptr}, {"EMAILCOBCLI", nullptr}, {"NOMEVENDEDOR", "Vendedor"},
+                         {"DESREGIAO", "Região"}, {"MUNICCOBCLI", "Cidade"}, {"FONECOBCLI", nullptr},
                          {"CELCOBCLI", nullptr}});
     lay->addWidget(grdClientes, 1);
     connect(btnPesquisa, &QPushButton::clicked, this, &TFrmClientes::btnPesquisaClick);

@@ -1,0 +1,165 @@
+// The customer screen driven through its widgets: the search, opening on a customer, a save and
+// the close with the bank-account setting.
+
+#include "Clientes.h"
+
+#include "DBNavegador.h"
+#include "EditoresPadrao.h"
+#include "Query.h"
+#include "VarGlobais.h"
+#include "client/field/data/ClientesFixture.h"
+#include "dmConsGerais.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The field of ClientesTest with the name and city in the field list, the shared lists and the
+// customer module as dmPrincipal.
+class ClientesFormTest : public ClientesTest {
+protected:
+    void SetUp() override
+    {
+        ClientesTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        exec("INSERT INTO TABCMPOBRIG (TABELA, CAMPO, DESCCAMPO) VALUES "
+             "('TABCLIENTE', 'NOMECLI', 'Nome'), ('TABCLIENTE', 'CODCIDADE', 'Cidade') "
+             "ON DUPLICATE KEY UPDATE DESCCAMPO = VALUES(DESCCAMPO)");
+        exec("UPDATE TABCLIENTE SET ENDERECOPADRAO = 1");
+        CarregaOpcoesPesquisa();
+        CarregaPotenciaisCompra();
+        CarregaTemperaturas();
+        CarregaFormasAquisicao();
+        consultas = std::make_unique<TdmConsultasGerais>(nullptr, conexoes->MyConnection1());
+        dmConsultasGerais = consultas.get();
+        principal->DefineTela(nullptr);
+        dmPrincipal = principal.get();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        dmPrincipal = nullptr;
+        dmConsultasGerais = nullptr;
+        consultas.reset();
+        ClientesTest::TearDown();
+    }
+
+    void abreTela(int codCli = 0)
+    {
+        form = std::make_unique<TFrmClientes>();
+        form->fCodCliFiltro = codCli;
+        form->show();
+        QApplication::processEvents();
+    }
+    void pesquisa(const char* coluna, int criterio, const QString& texto)
+    {
+        form->cmbCampos->setValor(QString::fromLatin1(coluna));
+        form->cmbCriterio->setCurrentIndex(criterio);
+        form->edtPesquisa->setText(texto);
+        QTest::keyClick(form->edtPesquisa, Qt::Key_Return);
+    }
+    QList<int> listados() const
+    {
+        QList<int> r;
+        corvane::db::Query& c = *principal->QrCliente;
+        for (int i = 0; i < c.recordCount(); ++i)
+            r << c.valueAt(i, c.field("CODCLI").index()).toInt();
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+
+    std::unique_ptr<TdmConsultasGerais> consultas;
+    std::unique_ptr<TFrmClientes> form;
+};
+
+TEST_F(ClientesFormTest, PesquisaPelosControles)
+{
+    abreTela();
+    EXPECT_EQ(form->windowTitle(), "Cadastro de Clientes");
+    EXPECT_EQ(form->pgCliente->currentWidget(), form->tsLista);
+    // the administrator holds no INATIVAR_CLIENTE: no box, no inactive customer, in the list or a search
+    EXPECT_FALSE(form->chkInativos->isVisible());
+    EXPECT_EQ(listados(), QList<int>({100, 101}));
+    const struct {
+        const char* coluna;
+        int criterio;
+        const char* texto;
+        QList<int> clientes;
+    } casos[] = {
+        {"NOMECLI", 2, "agro", {100}},
+        {"NOMECLI", 0, "ALF", {100}},
+        {"CODCIDADE", 0, "passo", {100, 101}},
+        {"NOMECLI", 0, "edro", {}},
+        {"NOMECLI", 1, "x' OR '1'='1", {}},
+    };
+    for (const auto& c : casos) {
+        mensagens.clear();
+        pesquisa(c.coluna, c.criterio, QString::fromUtf8(c.texto));
+        EXPECT_EQ(listados(), c.clientes) << c.coluna << " " << c.texto;
+        EXPECT_TRUE(mensagens.records().isEmpty()) << c.texto << " " << mensagens.records().value(0).texto.toStdString();
+    }
+}
+
+TEST_F(ClientesFormTest, PesquisaSemCampoOuCriterioAvisa)
+{
+    abreTela();
+    pesquisa("", 2, "agro");
+    ASSERT_EQ(mensagens.ofKind(TipoMensagem::Aviso).size(), 1);
+    EXPECT_EQ(mensagens.ofKind(TipoMensagem::Aviso)[0].texto, "Defina o campo que deseja buscar.");
+    mensagens.clear();
+    pesquisa("NOMECLI", -1, "agro");
+    ASSERT_EQ(mensagens.ofKind(TipoMensagem::Aviso).size(), 1);
+    EXPECT_EQ(mensagens.ofKind(TipoMensagem::Aviso)[0].texto, "Defina o critério da busca.");
+}
+
+TEST_F(ClientesFormTest, AbreNoClienteEGravaPeloRegistro)
+{
+    abreTela(101);
+    EXPECT_EQ(form->pgCliente->currentWidget(), form->tsDadosCadastrais);
+    EXPECT_EQ(listados(), QList<int>({101}));
+    EXPECT_EQ(form->edtNOMECLI->text(), QString::fromUtf8("BETA GRÃOS"));
+    form->edtNOMECLI->setFocus();
+    form->edtNOMECLI->selectAll();
+    QTest::keyClicks(form->edtNOMECLI, "beta sementes");
+    EXPECT_EQ(principal->QrCliente->state(), corvane::db::DatasetState::Edit);
+    form->navCliente->clica(TDBNavegador::nbPost);
+    EXPECT_EQ(scalar("SELECT NOMECLI FROM TABCLIENTE WHERE CODCLI = 101").toString(), "BETA SEMENTES");
+    EXPECT_TRUE(principal->AtualizouCliente);
+    // the list page lists everyone again
+    form->pgCliente->setCurrentWidget(form->tsLista);
+    EXPECT_EQ(listados(), QList<int>({100, 101}));
+}
+
+// After a save of a customer without a bank account the close is stopped only when the setting is
+// really on; a stored "S" is read as off.
+TEST_F(ClientesFormTest, FechamentoSegueBancoObrigatorio)
+{
+    for (const char* valor : {"S", "True"}) {
+        exec(QStringLiteral("DELETE FROM TABCONFIGURACAO WHERE CONNOME = 'BANCOOBRIGATORIO'"));
+        configura("BANCOOBRIGATORIO", valor);
+        abreTela(100);
+        principal->AtualizouCliente = true;
+        mensagens.clear();
+        const bool fechou = form->close();
+        EXPECT_EQ(fechou, QString(valor) == "S") << valor;
+        if (!fechou) {
+            EXPECT_EQ(mensagens.ofKind(TipoMensagem::Aviso).value(0).texto, "Cliente deve possuir ao menos um banco cadastrado.");
+            EXPECT_EQ(principal->qrBanco->state(), corvane::db::DatasetState::Insert);
+            EXPECT_EQ(form->pgcBanco->currentIndex(), 0);
+            principal->qrBanco->cancel();
+            principal->AtualizouCliente = false;
+            EXPECT_TRUE(form->close());
+        }
+        form.reset();
+    }
+}
+
+} // namespace
