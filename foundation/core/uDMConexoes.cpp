@@ -256,6 +256,15 @@ std::optional<qint64> TdmConexoes::GeraSequencial(const QString& Tabela, const Q
     return valor;
 }
 
+bool TdmConexoes::ChaveEmFaixaReservada(qint64 Valor)
+{
+    if (!fModuloOffline)
+        fModuloOffline = UtilizandoModuloOffline();
+    if (!*fModuloOffline || Valor < 0)
+        return false;
+    return faixasReservadas().contains(int(Valor / GeradorSequencial::TamanhoFaixa));
+}
+
 corvane::db::KeyGenerator TdmConexoes::GeradorChave(const QString& Tabela, const QString& Chave,
                                                     bool UtilizaSeqOffline, const QString& Condicao)
 {

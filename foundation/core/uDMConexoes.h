@@ -101,6 +101,9 @@ public:
     // The same draw by the installed module (dmConexoes) as a dataset's key generator.
     static corvane::db::KeyGenerator GeradorChave(const QString& Tabela, const QString& Chave, bool UtilizaSeqOffline,
                                            const QString& Condicao = {});
+    // Whether a key typed by hand lies in the central server's or a terminal's range, where the
+    // offline module is used (such keys are the terminals' own).
+    bool ChaveEmFaixaReservada(qint64 Valor);
 
     // Reads (dcRetornar: the stored CONVAL, or Valor when there is no row) or writes (dcInserir: stores
     // Valor, returns an empty text) a setting. CodUsu > 0: the user's own row; null or 0: the

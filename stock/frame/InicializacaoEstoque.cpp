@@ -1,5 +1,7 @@
 #include "InicializacaoEstoque.h"
 
+#include "fVincularSCOC.h"
+
 #include "CanalEncerramento.h"
 #include "CheckPrevious.h"
 #include "FuncoesMensagem.h"
@@ -51,6 +53,7 @@ int ExecutaEstoque(const OpcoesInicioEstoque& opcoes)
     std::unique_ptr<TfrmPrincEstoque> janela;
     try {
         janela = std::make_unique<TfrmPrincEstoque>();
+        frmVincularSCOC = new TfrmVincularSCOC(janela.get()); // hidden until a link asks for it
     } catch (const std::exception& e) {
         MostraErroProcesso(QStringLiteral("Corvane_Estoque"), QStringLiteral("Criação da janela principal"),
                            QString::fromUtf8(e.what()));

@@ -12,6 +12,8 @@
 #include "VarGlobais.h"
 #include "FCadCondicoesPgto.h"
 #include "FCadFornecedores.h"
+#include "FOrdensCompra.h"
+#include "FSolicitacaoCompras.h"
 #include "FCadastroGrupoItens.h"
 #include "fCadIdentificadorUnico.h"
 #include "fCadMarcas.h"
@@ -63,6 +65,14 @@ const QList<TMenuEstoque>& menus()
     return lista;
 }
 
+// The purchase orders know whether the user may launch an incoming invoice.
+QWidget* CriaOrdensCompra(QWidget* dono)
+{
+    auto* f = new TfrmOrdensCompra(dono);
+    f->setHabilitaEntradaNF(AcaoEstoqueHabilitada(QStringLiteral("actEntradaNF")));
+    return f;
+}
+
 } // namespace
 
 const QList<TAcaoEstoque>& AcoesEstoque()
@@ -91,8 +101,9 @@ const QList<TAcaoEstoque>& AcoesEstoque()
          CriaForm<TfrmCadTipoMovEstoque>, "TfrmCadTipoMovEstoque"},
         {"actCadUsuario", "Usuários", 19, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
         {"actEntradaNF", "Entrada de N.F.", 16, "Movimentos1", A::Unica, nullptr, nullptr, kIndisponivel},
-        {"actOrdensCompra", "Ordens de Compra", 13, "Movimentos1", A::Unica, nullptr, nullptr, kIndisponivel},
-        {"actSC", "Solicitações de Compra", 10, "Movimentos1", A::Unica, nullptr, nullptr, kIndisponivel},
+        {"actOrdensCompra", "Ordens de Compra", 13, "Movimentos1", A::Unica, CriaOrdensCompra, "TfrmOrdensCompra"},
+        {"actSC", "Solicitações de Compra", 10, "Movimentos1", A::Unica, CriaForm<TfrmSolicitacaoCompras>,
+         "TfrmSolicitacaoCompras"},
         {"actConsultaOC", "Acompanhamento de Ordem de Compra", 15, "Consultas1", A::Unica, nullptr, nullptr,
          kIndisponivel},
         {"actConsultaSC", "Solicitações de Compra", 12, "Consultas1", A::Unica, nullptr, nullptr, kIndisponivel},
@@ -117,6 +128,27 @@ bool MenuEstoqueLiberado(int tag, const QSet<int>& direitos, bool administrador)
 bool AcaoEstoqueLiberada(int tag, const QSet<int>& direitos, bool administrador)
 {
     return tag == 0 || administrador || direitos.contains(tag);
+}
+
+bool AcaoEstoqueHabilitada(const QString& nome)
+{
+    if (frmPrincEstoque) {
+        const QAction* acao = frmPrincEstoque->Acao(nome);
+        return acao && acao->isEnabled();
+    }
+    for (const TAcaoEstoque& e : AcoesEstoque()) {
+        if (QLatin1String(e.Nome) != nome)
+            continue;
+        if (!e.Fabrica && e.Abertura != TAcaoEstoque::Rotina)
+            return false;
+        QSet<int> direitos;
+        for (const QVariantList& r : corvane::db::rowsSql(dmConexoes->MyConnection1(),
+                                                          QStringLiteral("SELECT CODLIB FROM TABESTUSUDIREITOS WHERE CODUSU = :U"),
+                                                          {{QStringLiteral("U"), gCodUsuario}}))
+            direitos.insert(r.value(0).toInt());
+        return AcaoEstoqueLiberada(e.Tag, direitos, gAdministrador);
+    }
+    return false;
 }
 
 QString TfrmPrincEstoque::Titulo()

@@ -36,6 +36,9 @@ const QList<TAcaoEstoque>& AcoesEstoque();
 // administrator gets everything.
 bool MenuEstoqueLiberado(int tag, const QSet<int>& direitos, bool administrador);
 bool AcaoEstoqueLiberada(int tag, const QSet<int>& direitos, bool administrador);
+// Whether the user may use an action of the stock program: the main window's enabled state, or
+// without the window the user's stock rights; screens check it before they open another.
+bool AcaoEstoqueHabilitada(const QString& nome);
 
 // The main window of the stock program: menus and actions granted by the user's stock rights, the
 // access-log row of the run, the dashboard and the services the module's screens share.

@@ -111,9 +111,10 @@ TEST_F(PrincEstoqueTest, EachUserGetsTheMenusAndActionsOfHisRights)
     const QStringList registros{"actCondPgto",      "actMarcas",   "actModelos",           "actCadModelosVersoes",
                                 "actTipoEquipamento", "actFornecedores", "actGrupoProdutos", "actIdUnicos",
                                 "actStatusOrdemCompra", "actTabelasPreco", "actTipoMovEstoque"};
+    const QStringList compras{"actOrdensCompra", "actSC"};
     const Caso casos[] = {
-        {"ADMIN", "admin", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + sempre},
-        {"MARIA", "maria", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + sempre},
+        {"ADMIN", "admin", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + compras + sempre},
+        {"MARIA", "maria", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + compras + sempre},
         {"CARLOS", "carlos", {"Consultas1", "Uteis1", "Sair1"}, sempre},
         {"JOAO", "joao", {"Uteis1", "Sair1"}, sempre},
     };
@@ -154,7 +155,7 @@ TEST_F(PrincEstoqueTest, TheRunKeepsItsAccessLogRowAndTheWindowsOpen)
     EXPECT_EQ(abertas, (QStringList{"actCondPgto", "actMarcas", "actModelos", "actCadModelosVersoes",
                                     "actTipoEquipamento", "actFornecedores",
                                     "actGrupoProdutos", "actIdUnicos", "actStatusOrdemCompra", "actTabelasPreco",
-                                    "actTipoMovEstoque"}));
+                                    "actTipoMovEstoque", "actOrdensCompra", "actSC"}));
     EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).isEmpty());
     const auto linhas = corvane::db::rowsSql(database->db(),
                                              "SELECT CODUSU, HORASEC_FIM IS NOT NULL FROM TABLOGACESSO WHERE MODULO = 'Estoque'");
