@@ -5,6 +5,7 @@
 #include "FuncoesMensagem.h"
 #include "FuncoesOrv.h"
 #include "FuncoesQuery.h"
+#include "BaixaApontamento.h"
 #include "NovoApontamento.h"
 #include "PlanejadorDia.h"
 #include "Query.h"
@@ -137,8 +138,6 @@ TfrmAgenda::TfrmAgenda(QWidget* AOwner)
     connect(Label16, &QLabel::linkActivated, this, [] { AbreAjuda(QStringLiteral("dadapo.html")); });
     connect(btnBaixarApontamento, &QPushButton::clicked, this, &TfrmAgenda::btnBaixarApontamentoClick);
     connect(btnAlterarApontamento, &QPushButton::clicked, this, &TfrmAgenda::btnAlterarApontamentoClick);
-    // the visit result form is not in this program yet
-    desativa(btnBaixarApontamento, naoDisponivel("Baixa de apontamento"));
     colunas->addWidget(pnDadosApontamento);
 
     Pagina = new QStackedWidget(direita);
@@ -589,8 +588,10 @@ const TVisitaAgenda* TfrmAgenda::pendenteSelecionada(const QString& naoPendente)
 
 void TfrmAgenda::btnBaixarApontamentoClick()
 {
-    if (pendenteSelecionada(QStringLiteral("Apontamento não está pendente")))
-        Aviso(naoDisponivel("Baixa de apontamento"));
+    if (const TVisitaAgenda* v = pendenteSelecionada(QStringLiteral("Apontamento não está pendente"))) {
+        AbreBaixaApontamento(this, v->CodHist);
+        CalendarioDaySelect();
+    }
 }
 
 void TfrmAgenda::btnAlterarApontamentoClick()

@@ -1,6 +1,8 @@
 #include "NovoApontamento.h"
 
 #include "AcaoDataset.h"
+#include "Agenda.h"
+#include "BaixaApontamento.h"
 #include "BuscaPadraoSQL.h"
 #include "DMTerravel.h"
 #include "EditoresPadrao.h"
@@ -52,7 +54,6 @@ QLineEdit* coordenada(QWidget* pai, const char* nome, int largura)
     return e;
 }
 
-const QString kTextoSemResultado = QStringLiteral("O resultado da visita não está disponível nesta versão.");
 const QString kTextoSemPropriedade = QStringLiteral("O cadastro de propriedades não está disponível nesta versão.");
 
 } // namespace
@@ -113,8 +114,19 @@ TFrmNovoApontamento::TFrmNovoApontamento(QWidget* AOwner, bool Insere, qint64 Co
 
 TFrmNovoApontamento::~TFrmNovoApontamento()
 {
+    if (!fDados)
+        return;
     fDados->Cancela(); // the agenda module's rows are shared
     delete fDados;     // before an agenda module of the form's own
+}
+
+TDadosNovoApontamento* TFrmNovoApontamento::EntregaDados()
+{
+    TDadosNovoApontamento* dados = fDados;
+    if (dados)
+        dados->setParent(nullptr);
+    fDados = nullptr;
+    return dados;
 }
 
 void TFrmNovoApontamento::montaTela()
@@ -187,8 +199,6 @@ void TFrmNovoApontamento::montaTela()
     DBMemo1->setMaximumHeight(120);
     ckBaixaVisita = NovoWidget<QCheckBox>(this, "ckBaixaVisita");
     ckBaixaVisita->setText(QStringLiteral("Baixar visita"));
-    ckBaixaVisita->setEnabled(false);
-    ckBaixaVisita->setToolTip(kTextoSemResultado);
     AdvSmoothButton1 = NovoWidget<QPushButton>(this, "AdvSmoothButton1");
     AdvSmoothButton1->setText(QStringLiteral("Confirmar"));
     AdvSmoothButton1->setDefault(true);
@@ -353,6 +363,7 @@ void TFrmNovoApontamento::montaTela()
 void TFrmNovoApontamento::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
+    ckBaixaVisita->setVisible(!GravacaoAdiada); // a visit not saved yet has no result
     cmbCliente->setFocus();
 }
 
@@ -522,12 +533,25 @@ void TFrmNovoApontamento::AdvSmoothButton1Click()
         foco->setFocus();
         return;
     }
+    if (GravacaoAdiada) {
+        bool pronta = false;
+        ExecutaAcaoDataset([&] { pronta = fDados->Prepara(e.HoraIni, e.HoraFim); });
+        if (pronta)
+            accept();
+        return;
+    }
     bool gravou = false;
     fCarregando = true; // rows put back after a failed save are no choice of the user
     ExecutaAcaoDataset([&] { gravou = fDados->Grava(e.HoraIni, e.HoraFim); });
     fCarregando = false;
-    if (gravou)
-        accept();
+    if (!gravou)
+        return;
+    if (ckBaixaVisita->isChecked() && Confirma(QStringLiteral("Confirma baixa da visita?"))) {
+        AbreBaixaApontamento(this, fDados->Agenda()->CodHistorico());
+        if (frmAgenda)
+            frmAgenda->CalendarioDaySelect();
+    }
+    accept();
 }
 
 void TFrmNovoApontamento::AdvSmoothButton2Click()
@@ -540,7 +564,8 @@ void TFrmNovoApontamento::done(int r)
     if (r != QDialog::Accepted && fDados->VisitaEmEdicao() &&
         !Confirma(QStringLiteral("Deseja abandonar sem salvar?")))
         return;
-    fDados->Cancela();
+    if (!(GravacaoAdiada && r == QDialog::Accepted))
+        fDados->Cancela();
     QDialog::done(r);
 }
 

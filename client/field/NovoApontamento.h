@@ -36,6 +36,10 @@ public:
     ~TFrmNovoApontamento() override;
 
     TDadosNovoApontamento* Dados() const { return fDados; }
+    // Confirming checks the visit and leaves it typed, unsaved, for the caller, who takes the data
+    // with EntregaDados and saves it later (on an agenda module of its own).
+    bool GravacaoAdiada = false;
+    TDadosNovoApontamento* EntregaDados();
 
     // The required customer fields still empty, listed in lstCamposObrigatorios.
     void ListaCamposObrigatorios(corvane::db::Dataset& DataSet);

@@ -283,6 +283,11 @@ void TfrmFechaTelemark::btnConfirmarClick()
         if (!fDados->ValidaItens(ps))
             return;
     }
+    if (SomenteColeta) {
+        Coletado = fDados->Fechamento(negociacao, cmbMotPerdaTel->valor(), memObsTelem->toPlainText(), ps);
+        accept();
+        return;
+    }
     try {
         if (fDados->Grava(negociacao, cmbMotPerdaTel->valor(), memObsTelem->toPlainText(), ps, gCodHis, gCodCliOrv))
             accept();
@@ -302,4 +307,15 @@ bool FechaTelemarketing(QWidget* Dono, qint64 CodHist, int CodCliOrv)
     form.gCodHis = CodHist;
     form.gCodCliOrv = CodCliOrv;
     return form.exec() == QDialog::Accepted;
+}
+
+std::optional<TFechamentoTelemarketing> ColetaFechamentoTelemarketing(QWidget* Dono, qint64 CodHist, int CodCliOrv)
+{
+    TfrmFechaTelemark form(Dono);
+    form.gCodHis = CodHist;
+    form.gCodCliOrv = CodCliOrv;
+    form.SomenteColeta = true;
+    if (form.exec() != QDialog::Accepted)
+        return std::nullopt;
+    return form.Coletado;
 }

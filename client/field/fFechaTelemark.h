@@ -1,6 +1,9 @@
 #pragma once
 
+#include "uDmTelemarketing.h"
+
 #include <QDialog>
+#include <optional>
 
 class QComboBox;
 class QDateEdit;
@@ -10,7 +13,6 @@ class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
 class TLookupCombo;
-class TdmTelemarketing;
 
 // "Fechamento do Telemarketing": the outcome of a telemarketing contact, with the lost-sale reason
 // or the parts and services sold. Modal; Accepted when the outcome was written, Rejected when this
@@ -25,6 +27,9 @@ public:
 
     qint64 gCodHis = 0;
     int gCodCliOrv = 0;
+    // Confirming keeps the outcome in Coletado instead of writing it (the caller writes it later).
+    bool SomenteColeta = false;
+    TFechamentoTelemarketing Coletado;
 
     TLookupCombo* cmbNegociacao;
     QLabel* lblMotPerdaTel;
@@ -68,3 +73,5 @@ private:
 
 // Runs the closing of visit CodHist of customer CodCliOrv; true when the outcome was written.
 bool FechaTelemarketing(QWidget* Dono, qint64 CodHist, int CodCliOrv);
+// Asks for the outcome of visit CodHist without writing it; none when the user leaves.
+std::optional<TFechamentoTelemarketing> ColetaFechamentoTelemarketing(QWidget* Dono, qint64 CodHist, int CodCliOrv);

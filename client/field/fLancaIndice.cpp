@@ -222,6 +222,11 @@ void TfrmLancaIndice::btnConfirmaClick()
     }
     if (!Confirma(QStringLiteral("Deseja criar pesquisas pendentes para o(s) cliente(s) selecionado(s)?")))
         return;
+    if (SomenteEscolha) {
+        PesquisaEscolhida = pesquisa;
+        accept();
+        return;
+    }
     mostraResultado(false);
 
     Dataset* d = dados();
@@ -285,4 +290,13 @@ void MostraLancaIndice(QWidget* Dono, Dataset* Pesquisa, int Modo, const QString
         form.gCliSel = CliSel;
     }
     form.exec();
+}
+
+qint64 EscolhePesquisaIndice(QWidget* Dono, Dataset* Pesquisa, int Modo)
+{
+    TfrmLancaIndice form(Dono);
+    form.qryPesquisa = Pesquisa;
+    form.modoPesquisa = Modo;
+    form.SomenteEscolha = true;
+    return form.exec() == QDialog::Accepted ? form.PesquisaEscolhida : 0;
 }

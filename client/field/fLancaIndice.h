@@ -31,6 +31,9 @@ public:
     int modoPesquisa = 0;
     QString gCliSel;
     int Tag = 0;
+    // Confirming keeps the chosen survey in PesquisaEscolhida instead of creating it.
+    bool SomenteEscolha = false;
+    qint64 PesquisaEscolhida = 0;
 
     QGroupBox* rgbDefinicao;
     QButtonGroup* grpDefinicao;
@@ -68,3 +71,5 @@ private:
 
 // Shows the dispatch for the caller's dataset in a mode (or, with CliSel, for those customers).
 void MostraLancaIndice(QWidget* Dono, corvane::db::Dataset* Pesquisa, int Modo, const QString& CliSel = {});
+// The survey chosen for the current row of Pesquisa, created later by the caller; 0 when none.
+qint64 EscolhePesquisaIndice(QWidget* Dono, corvane::db::Dataset* Pesquisa, int Modo);

@@ -1,6 +1,7 @@
 #include "Menu.h"
 
 #include "Agenda.h"
+#include "BaixaApontamento.h"
 #include "CalendarioDias.h"
 #include "EditoresPadrao.h"
 #include "NovoApontamento.h"
@@ -828,7 +829,9 @@ void TFrmMenu::executaComando(int numero, const QList<qint64>& codigos, const QS
             return;
         }
         case tcsBaixaVis:
-            Aviso(QStringLiteral("A tela de baixa de visita ainda não está disponível."));
+            AbreBaixaApontamento(this, codigos.first());
+            if (frmAgenda)
+                frmAgenda->CalendarioDaySelect();
             return;
         case tcsEmail:
         case tcsEmailAniv:

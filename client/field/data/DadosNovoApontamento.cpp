@@ -336,14 +336,20 @@ bool TDadosNovoApontamento::emTransacao(Fn&& escrita)
     }
 }
 
-bool TDadosNovoApontamento::Grava(const QTime& HoraIni, const QTime& HoraFim)
+bool TDadosNovoApontamento::Prepara(const QTime& HoraIni, const QTime& HoraFim)
 {
     Query& h = *fAgenda->qrHistorico;
     if (!h.active() || !h.editing())
         return false;
     h.field(QStringLiteral("HORA_INI")).setValue(HoraIni);
     h.field(QStringLiteral("HORA_FIM")).setValue(HoraFim);
-    if (!ValidaCamposRequeridos(h))
+    return ValidaCamposRequeridos(h);
+}
+
+bool TDadosNovoApontamento::Grava(const QTime& HoraIni, const QTime& HoraFim)
+{
+    Query& h = *fAgenda->qrHistorico;
+    if (!Prepara(HoraIni, HoraFim))
         return false;
     h.field(QStringLiteral("POS")).setValue(0);
     h.field(QStringLiteral("REAGENDADO")).setValue(0);

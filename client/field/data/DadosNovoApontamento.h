@@ -80,6 +80,8 @@ public:
     // in one transaction. False when a required field is empty or no key could be drawn; a database
     // failure is thrown. In both cases nothing is written and the rows stay as typed.
     bool Grava(const QTime& HoraIni, const QTime& HoraFim);
+    // The same times and checks without the save: the visit stays typed for a later Grava.
+    bool Prepara(const QTime& HoraIni, const QTime& HoraFim);
     // "Gravar informações": the quick data and, when the place is asked for, the coordinates, in one
     // transaction. False when nothing was being edited or a lock refused the change.
     bool GravaCliente(bool ComLocalizacao);

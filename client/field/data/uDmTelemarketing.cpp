@@ -217,3 +217,47 @@ bool TdmTelemarketing::Grava(int Negociacao, const QVariant& CodMotPerda, const 
         throw;
     }
 }
+
+namespace {
+
+QVariantHash digitados(const Query& q)
+{
+    QVariantHash valores;
+    if (q.active() && q.editing())
+        for (const Field* f : q.fields())
+            if (f->name() != q.generatedKeyField() && !f->isNull())
+                valores.insert(f->name(), f->value());
+    return valores;
+}
+
+} // namespace
+
+TFechamentoTelemarketing TdmTelemarketing::Fechamento(int Negociacao, const QVariant& CodMotPerda,
+                                                      const QString& Observacoes, TPecasServicos PecasServicos) const
+{
+    TFechamentoTelemarketing f;
+    f.Negociacao = Negociacao;
+    f.CodMotPerda = CodMotPerda;
+    f.Observacoes = Observacoes;
+    f.PecasServicos = PecasServicos;
+    if (Negociacao == 1) {
+        if (usaPecas(PecasServicos))
+            f.Peca = digitados(*qryClientePeca);
+        if (usaServicos(PecasServicos))
+            f.Servico = digitados(*qryClienteServico);
+    }
+    return f;
+}
+
+bool TdmTelemarketing::Grava(const TFechamentoTelemarketing& F, qint64 CodHist, int CodCliOrv)
+{
+    DescartaItens();
+    if (F.Negociacao == 1) {
+        PreparaItens();
+        for (const auto& [q, valores] : {std::pair{qryClientePeca, &F.Peca}, std::pair{qryClienteServico, &F.Servico}})
+            for (auto it = valores->cbegin(); it != valores->cend(); ++it)
+                if (Field* campo = q->findField(it.key()))
+                    campo->setValue(it.value());
+    }
+    return Grava(F.Negociacao, F.CodMotPerda, F.Observacoes, F.PecasServicos, CodHist, CodCliOrv);
+}

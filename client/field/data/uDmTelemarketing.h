@@ -5,6 +5,7 @@
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantHash>
 #include <QVariant>
 
 namespace corvane::db {
@@ -14,6 +15,16 @@ class Query;
 
 // What a positive telemarketing outcome sold (the index of "Peças/Serviços:").
 enum TPecasServicos { psNenhum = 0, psPecas = 1, psServicos = 2, psPecasServicos = 3 };
+
+// A telemarketing outcome as typed, kept to be written later with the rest of a visit's result.
+struct TFechamentoTelemarketing {
+    int Negociacao = 0; // 1 positive, 0 negative
+    QVariant CodMotPerda;
+    QString Observacoes;
+    TPecasServicos PecasServicos = psNenhum;
+    QVariantHash Peca;    // the part row's typed columns
+    QVariantHash Servico; // the service row's
+};
 
 // The outcome of a telemarketing contact: the lists of the closing screen and its writes. The part
 // and service datasets open empty (insert only); the rows and the visit update are written in one
@@ -47,6 +58,12 @@ public:
     // visit does not exist (after a warning).
     bool Grava(int Negociacao, const QVariant& CodMotPerda, const QString& Observacoes, TPecasServicos PecasServicos,
                qint64 CodHist, int CodCliOrv);
+
+    // The outcome typed on the prepared rows, without writing it.
+    TFechamentoTelemarketing Fechamento(int Negociacao, const QVariant& CodMotPerda, const QString& Observacoes,
+                                        TPecasServicos PecasServicos) const;
+    // Writes a kept outcome as Grava does (inside the caller's transaction when one is open).
+    bool Grava(const TFechamentoTelemarketing& Fechamento, qint64 CodHist, int CodCliOrv);
 
     corvane::db::MemTable* memNegociacao;
     corvane::db::Query* qryMotPerdaTel;

@@ -136,11 +136,12 @@ TEST_F(MenuCicloTest, ComandosDoPainelPorOutroProcesso)
     menu.show();
     ASSERT_TRUE(menu.IniciaCanal(pastaCanal()));
 
-    // screens not built yet: taken, one message naming the screen, nothing opened
+    // screens not built yet: taken, one message naming the screen, nothing opened; the result of
+    // a visit that does not exist says so
     const QStringList respostas = enviaDoPainel({"4|1", "5|7", "6|3", "7|9", "8|qualquer coisa"});
     EXPECT_EQ(respostas, QStringList({"1", "1", "1", "1", "1"}));
     EXPECT_EQ(avisos(), QStringList({"A tela de cadastro de clientes ainda não está disponível.",
-                                     "A tela de baixa de visita ainda não está disponível.",
+                                     "Apontamento 3 não encontrado",
                                      "A tela de protocolos ainda não está disponível."}));
     // the sales order opens on the number (none such: nothing loaded)
     ASSERT_TRUE(FrmPedidoDeVenda);
