@@ -3,6 +3,7 @@
 #include "client/field/data/CampoFixture.h"
 
 #include "Agenda.h"
+#include "BaixaApontamento.h"
 #include "CalendarioDias.h"
 #include "EditoresPadrao.h"
 #include "NovoApontamento.h"
@@ -12,6 +13,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QRadioButton>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -265,6 +270,49 @@ TEST_F(AgendaTelaTest, OutroUsuarioVeAAgendaComASuaRestricao)
     for (int i = 0; i < 100 && visitas() != QList<qint64>{1}; ++i)
         QTest::qWait(10);
     EXPECT_EQ(visitas(), QList<qint64>{1});
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AgendaTelaTest, BaixarApontamentoRegistraOResultadoEReagenda)
+{
+    exec("INSERT INTO TABSTATUS (id, descricao, TIPSTATUS) VALUES (1, 'Em negociação', 'C')");
+    const QDate proxima = QDate::currentDate().addDays(3);
+    QTest::mouseClick(tela->DBPlanner1->viewport(), Qt::LeftButton, {},
+                      tela->DBPlanner1->retanguloItem(item(1)).center());
+    QString cliente, comentario;
+    bool fechou = false;
+    QTimer::singleShot(0, [&] {
+        auto* f = qobject_cast<TfrmBaixaApontamento*>(QApplication::activeModalWidget());
+        ASSERT_NE(f, nullptr);
+        cliente = f->lblCliente->text();
+        comentario = f->memComentario->toPlainText();
+        f->cmbStatus->setCurrentIndex(f->cmbStatus->findData(1));
+        QTest::keyClicks(f->memObs, QStringLiteral("pediu proposta"));
+        f->ckReagenda->click();
+        f->rbDataManual->click();
+        f->dtDataVisita->setDate(proxima);
+        QTest::mouseClick(f->cxButton1, Qt::LeftButton);
+        fechou = !f->isVisible();
+        if (!fechou)
+            f->reject();
+    });
+    QTest::mouseClick(tela->btnBaixarApontamento, Qt::LeftButton);
+    EXPECT_TRUE(fechou);
+    EXPECT_EQ(cliente, "Agro Alfa");
+    EXPECT_EQ(comentario, "visita");
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', BAIXA, REAGENDADO, CODSTATUSCLI, OBSPOSVISITA) FROM TABHISTORICO "
+                     "WHERE CODHIST = 1")
+                  .toString(),
+              "1|1|1|pediu proposta");
+    EXPECT_EQ(scalar("SELECT CONCAT_WS('|', DATA, HORA_INI, CODVENDEDOR) FROM TABHISTORICO WHERE CODHISTAGE = 1").toString(),
+              proxima.toString("yyyy-MM-dd") + "|09:00:00|1");
+    const QStringList info = textos(TipoMensagem::Informacao);
+    ASSERT_EQ(info.size(), 1);
+    EXPECT_TRUE(info.first().startsWith("Apontamento baixado e reagendado com sucesso\rCliente: Agro Alfa\r"));
+    EXPECT_TRUE(tela->Visita(item(1))->Flags.Baixa); // the agenda was reloaded
 }
 
 } // namespace
