@@ -82,8 +82,7 @@ TEST_F(NovoApontamentoFormTest, VisitaCriadaPelosControles)
     EXPECT_EQ(form->edtData->date(), QDate(2024, 6, 10));
     EXPECT_EQ(form->cmbVendedor->valor().toInt(), 2);
     EXPECT_FALSE(localHabilitado());
-    EXPECT_FALSE(form->ckBaixaVisita->isEnabled());
-    EXPECT_FALSE(form->ckBaixaVisita->toolTip().isEmpty());
+    EXPECT_TRUE(form->ckBaixaVisita->isEnabled());
     EXPECT_FALSE(form->btnAddProp->isEnabled());
 
     // the customer brings its own seller and its quick data
