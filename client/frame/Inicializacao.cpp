@@ -7,6 +7,8 @@
 #include "uDmProtocolos.h"
 #include "Menu.h"
 #include "Login.h"
+#include "FuncoesOrv.h"
+#include "VisualizaAgendamento.h"
 #include "uDmAgenda.h"
 
 #include <QAction>
@@ -90,6 +92,9 @@ int ExecutaCorvane(const OpcoesInicio& opcoes)
     }
     CriaDmProtocolos(nullptr);
     CriaDmAgenda(nullptr);
+    TFormulariosOrv formularios = FormulariosOrv();
+    formularios.MostraVisualizacaoAgendamento = MostraVisualizacaoAgendamento;
+    DefineFormulariosOrv(formularios);
     FrmMenu->IniciaCanal(opcoes.pastaCanal); // a failure is logged; the program goes on without it
 
     QObject::connect(FrmMenu, &TFrmMenu::Fechado, FrmMenu, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);

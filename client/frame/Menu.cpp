@@ -10,6 +10,8 @@
 #include "ComandosPainel.h"
 #include "ConfiguracaoIni.h"
 #include "EnviaSMS.h"
+#include "fAprovaAgenda.h"
+#include "AcaoDataset.h"
 #include "FuncoesQuery.h"
 #include "IniciaPrograma.h"
 #include "NovoEmail.h"
@@ -614,10 +616,27 @@ void TFrmMenu::avisaAprovacoesPendentes()
 {
     if (!verdadeiro(dmConexoes->DefineConfiguracao(Configuracoes::CONTROLAAPROVAVISITA)))
         return;
-    // Unread approval feedback and visits awaiting approval are asked of the agenda and of the
-    // approval routines, which start the blinking; without them there is nothing to announce.
-    tmrMsgPendente->stop();
-    btnAprovAgenda->setAutoRaise(true);
+    const TAvisoAprovacao aviso = AvisoAprovacaoAtual();
+    if (aviso == TAvisoAprovacao::Nenhum) {
+        tmrMsgPendente->stop();
+        btnAprovAgenda->setAutoRaise(true);
+        return;
+    }
+    tmrMsgPendente->start();
+    const QString pergunta = aviso == TAvisoAprovacao::MensagensNaoLidas
+                                 ? QStringLiteral("Você possui mensagens de aprovação de agendamentos não lidas.\r"
+                                                  "Deseja visualizá-las agora?")
+                                 : QStringLiteral("Você possui agendamentos pendentes de aprovação.\r"
+                                                  "Deseja visualizá-los agora?");
+    if (Confirma(pergunta))
+        AbreAprovacaoAgenda(this, aviso);
+}
+
+void TFrmMenu::actAprovaAgendaExecute()
+{
+    TAvisoAprovacao aviso = TAvisoAprovacao::Nenhum;
+    if (ExecutaAcaoDataset([&] { aviso = AvisoAprovacaoAtual(); }))
+        AbreAprovacaoAgenda(this, aviso);
 }
 
 void TFrmMenu::tmrMsgPendenteTimer()

@@ -109,6 +109,9 @@ public:
     // rights, offline and company rules, status bar, access-log row), or the previous user stays as
     // he was; when even the previous user's look-ups cannot be reopened, the program ends.
     void actTrocarUsuarioExecute();
+    // "Aprovação de Agendamentos": the approval screen set for the user's unread messages or the
+    // visits waiting for approval, modal.
+    void actAprovaAgendaExecute();
     // Called with the name of each step of a switch before it runs ("ConsultasGerais", "Direitos",
     // "Sessao", "EncerraSessaoAnterior", and "RestauraConsultasGerais" when undoing); a fault thrown
     // from it fails that step.

@@ -173,7 +173,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
          .AposModal = atualizaTiposEquipamento, .Tela = "TfrmCadTipoEquipamento"},
         // Lançamentos
         {.Nome = "actAprovaAgenda", .Legenda = "Aprovação de Agendamentos", .Direito = 84, .Menu = "Lancamentos1",
-         .Modo = M::Rotina},
+         .Modo = M::Rotina, .Rotina = &TFrmMenu::actAprovaAgendaExecute, .Tela = "TfrmAprovaAgenda"},
         {.Nome = "actOpenControleDespesas", .Legenda = "Controle de Kilometragem e Combustível", .Direito = 34,
          .Menu = "Lancamentos1/DespesasdeViagens1", .ItemLegenda = "Kilometragem e Combustível"},
         {.Nome = "actOpenPedidoVenda", .Legenda = "Pedido de Venda", .Tecla = "F10", .Direito = 53,
