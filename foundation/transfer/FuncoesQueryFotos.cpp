@@ -3,6 +3,7 @@
 #include "AguardeProgresso.h"
 #include "ConfiguracaoIni.h"
 #include "FuncoesMensagem.h"
+#include "SegundoPlano.h"
 #include "UrlTransfer.h"
 
 #include <QCoreApplication>
@@ -165,8 +166,9 @@ namespace {
 
 enum class Baixado { Sim, Ausente, Falha };
 
-// One picture into its local folder; Ausente when the server has no such file.
-Baixado baixa(const QString& Arquivo, const QString& Tipo, QString& CaminhoLocal, QString& erro)
+// One picture into its local folder; Ausente when the server has no such file. With comJanela the
+// download shows its progress window (window thread only).
+Baixado baixa(const QString& Arquivo, const QString& Tipo, QString& CaminhoLocal, QString& erro, bool comJanela = true)
 {
     CaminhoLocal.clear();
     const bool completa = Tipo == QLatin1String("F") || Tipo == QLatin1String("A");
@@ -190,7 +192,8 @@ Baixado baixa(const QString& Arquivo, const QString& Tipo, QString& CaminhoLocal
     const QString destino = QDir(pastaLocal).filePath(nome);
 
     TMeuObjetoInterface retorno;
-    retorno.OnStartBinding();
+    if (comJanela)
+        retorno.OnStartBinding();
     const TransferResult r = httpDownload(endereco, destino, [&retorno](qint64 feito, qint64 total) {
         return retorno.OnProgress(para32(feito), para32(total));
     });
@@ -238,6 +241,37 @@ QStringList BaixarArquivosSite(const QStringList& Arquivos, const QString& Tipo)
         }
         locais << local;
     }
+    if (!falha.isEmpty())
+        MostraErroProcesso(kTelaBaixar, kProcessoBaixar, falha);
+    return locais;
+}
+
+QStringList BaixarArquivosSegundoPlano(const QStringList& Arquivos, const QString& Tipo)
+{
+    const bool completa = Tipo == QLatin1String("F") || Tipo == QLatin1String("A");
+    const QString pastaLocal = completa ? gPastaFotos : gPastaMiniaturas;
+    QStringList locais;
+    QStringList ausentes;
+    QString falha;
+    ExecutaForaDaThread([&] {
+        for (const QString& arquivo : Arquivos) {
+            const QString nome = nomeDoArquivo(arquivo);
+            const QString jaBaixado = pastaLocal.isEmpty() || !isSafeRemoteName(nome) ? QString() : QDir(pastaLocal).filePath(nome);
+            QString local, erro;
+            if (!jaBaixado.isEmpty() && QFileInfo(jaBaixado).isFile()) {
+                local = jaBaixado;
+            } else if (falha.isEmpty()) {
+                const Baixado b = baixa(arquivo, Tipo, local, erro, false);
+                if (b == Baixado::Ausente)
+                    ausentes << erro;
+                else if (b == Baixado::Falha)
+                    falha = erro; // the site is out of reach: the others are not tried
+            }
+            locais << local;
+        }
+    });
+    for (const QString& ausente : std::as_const(ausentes))
+        MostraErroProcesso(kTelaBaixar, kProcessoBaixar, ausente, true);
     if (!falha.isEmpty())
         MostraErroProcesso(kTelaBaixar, kProcessoBaixar, falha);
     return locais;

@@ -52,6 +52,10 @@ bool BaixarArquivoSite(const QString& Arquivo, const QString& Tipo, QString& Cam
 // cannot be reached the rest is not tried and one error report tells it.
 QStringList BaixarArquivosSite(const QStringList& Arquivos, const QString& Tipo);
 
+// The same downloads off the calling thread and without progress windows (the window thread keeps
+// painting meanwhile); a picture already in its local folder is taken from there, not fetched again.
+QStringList BaixarArquivosSegundoPlano(const QStringList& Arquivos, const QString& Tipo);
+
 // Deletes the files of a folder, leaving its sub-folders; links are removed, never followed. With an
 // empty argument, of gPastaFotos and then gPastaMiniaturas. An empty or root folder, or a folder that
 // is itself a link, is refused. False when a folder was refused or a file could not be deleted.
