@@ -18,6 +18,7 @@
 #include "Query.h"
 #include "VarGlobais.h"
 #include "VinculoCampos.h"
+#include "VissualizaGrid.h"
 #include "dmConsGerais.h"
 #include "fCadStatusVisita.h"
 #include "fLancaIndice.h"
@@ -317,8 +318,6 @@ void TFrmClientes::montaRegistro()
     botao(btnEnviarSMS, "btnEnviarSMS", "Enviar SMS");
     botao(btnEnviarEmail, "btnEnviarEmail", "Enviar E-Mail");
     botao(btnAjuda, "btnAjuda", "Ajuda");
-    btnDocumentos->setEnabled(false);
-    btnDocumentos->setToolTip(QStringLiteral("Os documentos digitalizados do cliente ainda não estão disponíveis nesta versão."));
     btnImprFicha->setEnabled(false);
     btnImprFicha->setToolTip(QStringLiteral("A ficha cadastral ainda não está disponível nesta versão."));
     navCliente = new TDBNavegador(TDBNavegador::Todos(), tsDadosCadastrais);
@@ -474,6 +473,11 @@ void TFrmClientes::montaRegistro()
     connect(btnStatus, &QPushButton::clicked, this, &TFrmClientes::btnStatusClick);
     connect(btnVendedor, &QPushButton::clicked, this, &TFrmClientes::btnVendedorClick);
     connect(btnEnviarSMS, &QPushButton::clicked, this, &TFrmClientes::btnEnviarSMSClick);
+    connect(btnDocumentos, &QPushButton::clicked, this, [this] {
+        Query* c = dmPrincipal->QrCliente;
+        if (c->active() && !c->isEmpty())
+            MostraDocumentosCliente(this, c->field(QStringLiteral("CODCLI")).asInt());
+    });
     connect(btnEnviarEmail, &QPushButton::clicked, this, &TFrmClientes::btnEnviarEmailClick);
     connect(btnAjuda, &QPushButton::clicked, this, &TFrmClientes::btnAjudaClick);
     connect(btnIndiceSatisfacao, &QPushButton::clicked, this, [this] {

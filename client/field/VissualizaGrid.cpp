@@ -10,6 +10,7 @@
 #include "Statement.h"
 #include "VarGlobais.h"
 #include "Visualiza.h"
+#include "uDMConexoes.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
@@ -376,7 +377,7 @@ void TFrmVisualizaGrid::closeEvent(QCloseEvent* event)
 
 TFrmVisualizaGrid* MostraDocumentosCliente(QWidget* Dono, int CodCli)
 {
-    auto* form = new TFrmVisualizaGrid(Dono);
+    auto* form = new TFrmVisualizaGrid(Dono, dmConexoes->MyConnection1());
     form->CodCli = CodCli;
     form->pgDocumentos->setCurrentIndex(PaginaEscaneados);
     FrmVisualizaGrid = form;

@@ -7,12 +7,14 @@
 #include "EditoresPadrao.h"
 #include "Query.h"
 #include "VarGlobais.h"
+#include "VissualizaGrid.h"
 #include "client/field/data/ClientesFixture.h"
 #include "dmConsGerais.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -163,3 +165,15 @@ TEST_F(ClientesFormTest, FechamentoSegueBancoObrigatorio)
 }
 
 } // namespace
+
+TEST_F(ClientesFormTest, DocumentosDiversosAbreOsDocumentosDoClienteAtual)
+{
+    abreTela(101);
+    ASSERT_TRUE(form->btnDocumentos->isEnabled());
+    QTest::mouseClick(form->btnDocumentos, Qt::LeftButton);
+    ASSERT_FALSE(FrmVisualizaGrid.isNull());
+    EXPECT_EQ(FrmVisualizaGrid->CodCli, 101);
+    EXPECT_EQ(FrmVisualizaGrid->pgDocumentos->currentIndex(), 0);
+    EXPECT_TRUE(FrmVisualizaGrid->isVisible());
+    delete FrmVisualizaGrid.data();
+}
