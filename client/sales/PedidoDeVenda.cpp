@@ -17,11 +17,14 @@
 #include "VarGlobais.h"
 #include "VinculoCampos.h"
 #include "dmConsGerais.h"
+#include "fCadModelos.h"
+#include "fConsultaEstoque.h"
 #include "fConsultaPedidoVenda.h"
 #include "TelasPedidoVenda.h"
 #include "fLocalizaEquipPedido.h"
 #include "uDmPedidoVenda.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QFormLayout>
@@ -531,7 +534,8 @@ void TFrmPedidoDeVenda::atualizaInformativos()
     const bool linha = p.active() && !p.isEmpty();
     const auto texto = [&](const char* nome) { return linha ? p.field(QString::fromLatin1(nome)).asString() : QString(); };
     const int numero = linha ? p.field(QStringLiteral("CODPEDIDO")).asInt() : 0;
-    if (!p.editing() || !edtCodPedido->hasFocus())
+    // a number being typed for a new order stays as typed
+    if (p.state() != DatasetState::Insert)
         edtCodPedido->setText(numero > 0 ? QString::number(numero) : QString());
     edtProtocolo->setText(texto("CODPROTOCOLO"));
     lblStatus->setText(QStringLiteral("Status: ") + texto("STATUSPEDIDO"));
@@ -564,7 +568,8 @@ void TFrmPedidoDeVenda::atualizaInformativos()
     edtCCRevenda->setText(
         temConta ? fDm->qryRevendaBanco->lookup(QStringLiteral("CODREVBAN"), {conta}, QStringLiteral("CC")).toString()
                  : QString());
-    edtTelefoneRevenda->setText(texto("TELEFONE1"));
+    if (!p.editing())
+        edtTelefoneRevenda->setText(texto("TELEFONE1"));
     // the customer's lists follow the order shown
     if (fDm->qryProp->param(QStringLiteral("CODCLI")).value() != cliente || !fDm->qryProp->active())
         clienteAlterado();
@@ -573,22 +578,24 @@ void TFrmPedidoDeVenda::atualizaInformativos()
         revendaAlterada();
     // a closed, lost, blocked or cancelled order still shows its inactive customer
     const QString status = texto("STATUS");
-    listaClientes(!(status == u"F" || status == u"C" || status == u"B" || texto("CANCELADO") == u"S"));
+    if (listaClientes(!(status == u"F" || status == u"C" || status == u"B" || texto("CANCELADO") == u"S")))
+        fVinculo->carrega();
 }
 
-void TFrmPedidoDeVenda::listaClientes(bool ApenasAtivos)
+bool TFrmPedidoDeVenda::listaClientes(bool ApenasAtivos)
 {
     if (!dmConsultasGerais)
-        return;
+        return false;
     Query& clientes = *dmConsultasGerais->qCliente;
     auto& macro = clientes.macro(QStringLiteral("ATIVO"));
     if (macro.active() == ApenasAtivos)
-        return;
+        return false;
     macro.setActive(ApenasAtivos);
     ExecutaAcaoDataset([&] {
         clientes.close();
         clientes.open();
     });
+    return true;
 }
 
 void TFrmPedidoDeVenda::clienteAlterado()
@@ -602,6 +609,8 @@ void TFrmPedidoDeVenda::clienteAlterado()
             q->open();
         }
     });
+    // the lists read anew show the order's choices again
+    fVinculo->carrega();
     HabilitaComponentes();
 }
 
@@ -614,6 +623,7 @@ void TFrmPedidoDeVenda::revendaAlterada()
         fDm->qryRevendaBanco->param(QStringLiteral("CODREVENDA")).setValue(revenda);
         fDm->qryRevendaBanco->open();
     });
+    fVinculo->carrega();
     if (p.editing())
         edtTelefoneRevenda->setText(revenda.isNull()
                                         ? QString()
@@ -710,8 +720,13 @@ void TFrmPedidoDeVenda::mostraMenuItem(const QPoint& ponto)
         return;
     pmItem->clear();
     const TAcoesEstoque a = fDm->AcoesEstoqueItemAtual();
+    pmItem->addAction(QStringLiteral("Alterar informações do equipamento selecionado"), this,
+                      &TFrmPedidoDeVenda::alteraEquipamento);
     if (a.Submenu) {
         QMenu* estoque = pmItem->addMenu(QStringLiteral("Ações de Estoque"));
+        if (a.ConsultarDisponibilidade)
+            estoque->addAction(QStringLiteral("Consultar disponibilidade"), this,
+                               &TFrmPedidoDeVenda::consultaDisponibilidade);
         const auto entrada = [&](bool visivel, const char* texto, void (TdmPedidoVenda::*acao)()) {
             if (visivel)
                 estoque->addAction(QString::fromUtf8(texto), this, [this, acao] {
@@ -730,6 +745,47 @@ void TFrmPedidoDeVenda::mostraMenuItem(const QPoint& ponto)
                           [this] { ExecutaAcaoDataset([this] { fDm->EmailDesvincular(); }); });
     if (!pmItem->isEmpty())
         pmItem->popup(grdItens->viewport()->mapToGlobal(ponto));
+}
+
+void TFrmPedidoDeVenda::consultaDisponibilidade()
+{
+    Query& item = *fDm->qryItem;
+    std::unique_ptr<QWidget> janela(CriaConsultaEstoque(this));
+    auto* consulta = static_cast<TfrmConsultaEstoqueBase*>(janela.get());
+    consulta->fPreDefinido = true;
+    consulta->fCodModelo = item.field(QStringLiteral("CODMODELO")).asInt();
+    consulta->fCodVersao = item.field(QStringLiteral("CODMODVERSAO")).asInt();
+    const QList<QVariantList> modelo = corvane::db::rowsSql(
+        fDm->conexao(), QStringLiteral("SELECT CODTIPOEQUIP, marca FROM TABMODELOS WHERE id = :M"),
+        {{QStringLiteral("M"), consulta->fCodModelo}});
+    if (!modelo.isEmpty()) {
+        consulta->fCodEquip = modelo.first().value(0).toInt();
+        consulta->fCodMarca = modelo.first().value(1).toInt();
+    }
+    consulta->exec();
+}
+
+void TFrmPedidoDeVenda::alteraEquipamento()
+{
+    // the right of the main form's model register
+    QAction* registro = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (!registro)
+            registro = w->findChild<QAction*>(QStringLiteral("actOpenModelo"));
+    if (!registro || !registro->isEnabled()) {
+        Aviso(QStringLiteral("Acesso não permitido. Entre em contato com o administrador do sistema"));
+        return;
+    }
+    const QVariant modelo = fDm->qryItem->field(QStringLiteral("CODMODELO")).value();
+    auto* cadastro = new TfrmCadModelos(this);
+    cadastro->setWindowFlag(Qt::Window, true);
+    cadastro->setWindowModality(Qt::ApplicationModal);
+    cadastro->setAttribute(Qt::WA_DeleteOnClose);
+    ExecutaAcaoDataset([&] { cadastro->qryModelos->locate(QStringLiteral("id"), modelo); });
+    connect(cadastro, &QObject::destroyed, this, [this] {
+        ExecutaAcaoDataset([this] { fRegras->Recarrega(); });
+    });
+    cadastro->show();
 }
 
 // ---- order buttons ------------------------------------------------------------------------------

@@ -133,8 +133,11 @@ private:
     void atualizaInformativos();
     void atualizaTotal();
     void mostraMenuItem(const QPoint& ponto);
+    void consultaDisponibilidade();
+    void alteraEquipamento();
     void saiDoCliente();
-    void listaClientes(bool ApenasAtivos);
+    // Whether the customers list was read anew.
+    bool listaClientes(bool ApenasAtivos);
 
     TdmPedidoVenda* fDm;
     std::unique_ptr<TRegrasPedidoDeVenda> fRegras;

@@ -691,8 +691,13 @@ void TdmPedidoVenda::recarregaItem(int CodItem)
 
 void TdmPedidoVenda::FinalizaPedido(int CodPedido, const QString& Status)
 {
-    if (codPedidoAtual() != CodPedido)
+    // the order as stored now (the caller may have written it in its transaction)
+    if (codPedidoAtual() != CodPedido || !qryPedido->editing()) {
+        const int item = itemAtual() ? qryItem->field(QStringLiteral("CODITEMPEDIDO")).asInt() : 0;
         CarregaPedidoVenda(CodPedido, false);
+        if (item > 0)
+            qryItem->locate(QStringLiteral("CODITEMPEDIDO"), item);
+    }
     if (qryPedido->isEmpty())
         throw RIZAVADOVuveduduz(QStringLiteral("Pedido de venda %1 não encontrado.").arg(CodPedido));
     const int cliente = qryPedido->field(QStringLiteral("CODCLI")).asInt();

@@ -89,6 +89,9 @@ public:
     // is offered for cancellation first).
     bool PodeFechar();
 
+    // The order and its items read again (after a register changed what they show).
+    void Recarrega() { recarrega(); }
+
     // "Gerar protocolo PDPV": closes the sale. True when a protocol was opened.
     bool GerarProtocolo(const TProtocolos& Protocolos);
 
