@@ -16,6 +16,7 @@
 #include "MemTable.h"
 #include "NovoApontamento.h"
 #include "NovoWidget.h"
+#include "PedidoDeVenda.h"
 #include "PreencheCombos.h"
 #include "Query.h"
 #include "VarGlobais.h"
@@ -24,6 +25,7 @@
 #include "fCadBancos.h"
 #include "fLancaInteresseCompra.h"
 #include "fLancaProjecao.h"
+#include "uPedidoInteresse.h"
 #include "DisplayFormat.h"
 
 #include <QApplication>
@@ -504,17 +506,37 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
                              (filtro == 0 || filtro == 3);
         QMenu menu(this);
         if (permite) {
-            QAction* pedido = menu.addAction(QStringLiteral("Criar pedido de venda para este item"));
-            pedido->setEnabled(false);
-            pedido->setToolTip(QStringLiteral("O pedido de venda a partir do interesse") + kNaoDisponivel);
+            menu.addAction(QStringLiteral("Criar pedido de venda para este item"), this, [this] {
+                Query* cliente = dmPrincipal->QrCliente;
+                Query* i = dmPrincipal->qrInteresseCli;
+                if (cliente->field(QStringLiteral("ATIVO")).asString() == u"N") {
+                    Aviso(QStringLiteral("Não é possível gerar o pedido de venda pois o cliente está inativo."));
+                    return;
+                }
+                TInteressePedido e;
+                e.Codigo = i->field(QStringLiteral("CODIGO")).asInt();
+                e.CodCli = i->field(QStringLiteral("CODCLI")).asInt();
+                e.CodVendedor = cliente->field(QStringLiteral("CODVENDEDOR")).asInt();
+                e.CodModelo = i->field(QStringLiteral("CODMODELO")).asLongLong();
+                e.Ano = i->field(QStringLiteral("ANO")).value();
+                e.Valor = i->field(QStringLiteral("VALOR")).asDecimal();
+                e.TipoAquisicao = i->field(QStringLiteral("TIPOAQUISICAO")).asString();
+                e.Observacao = i->field(QStringLiteral("OBSERVACAO")).asString();
+                const int pedido = CriaPedidoDeInteresse(e);
+                ExecutaAcaoDataset([&] {
+                    i->refresh();
+                    i->locate(QStringLiteral("CODIGO"), e.Codigo);
+                });
+                if (pedido > 0)
+                    TFrmPedidoDeVenda::Abre(nullptr, pedido, true);
+            });
             menu.addAction(QStringLiteral("Definir interesse de compra como perdido"), this,
                            &TFrmClientes::InteressePerdidoClick);
         }
-        if (comPedido) {
-            QAction* ver = menu.addAction(QStringLiteral("Visualizar pedido de venda"));
-            ver->setEnabled(false);
-            ver->setToolTip(QStringLiteral("O pedido de venda") + kNaoDisponivel);
-        }
+        if (comPedido)
+            menu.addAction(QStringLiteral("Visualizar pedido de venda"), this, [this] {
+                TFrmPedidoDeVenda::Abre(nullptr, dmPrincipal->qrInteresseCli->field(QStringLiteral("CODPEDIDO")).asInt());
+            });
         if (!menu.isEmpty())
             menu.exec(QCursor::pos());
     });

@@ -173,11 +173,11 @@ TFrmPedidoDeVenda::~TFrmPedidoDeVenda()
     }
 }
 
-TFrmPedidoDeVenda* TFrmPedidoDeVenda::Abre(QWidget* dono, int CodPedido)
+TFrmPedidoDeVenda* TFrmPedidoDeVenda::Abre(QWidget* dono, int CodPedido, bool FiltrarConcluido)
 {
     TFrmPedidoDeVenda* frm = FrmPedidoDeVenda ? FrmPedidoDeVenda : new TFrmPedidoDeVenda(dono);
     if (CodPedido > 0) {
-        ExecutaAcaoDataset([&] { frm->fDm->CarregaPedidoVenda(CodPedido, false); });
+        ExecutaAcaoDataset([&] { frm->fDm->CarregaPedidoVenda(CodPedido, FiltrarConcluido); });
         frm->HabilitaComponentes();
     }
     frm->show();
@@ -868,7 +868,7 @@ void TFrmPedidoDeVenda::btnEnviarPropClick()
 
 void TFrmPedidoDeVenda::btnGerarProtocoloClick()
 {
-    ExecutaAcaoDataset([this] { fRegras->GerarProtocolo(ProtocolosDoPedido(fDm->conexao())); });
+    ExecutaAcaoDataset([this] { fRegras->GerarProtocolo(ProtocolosDoPedido(*fDm)); });
     HabilitaComponentes();
 }
 

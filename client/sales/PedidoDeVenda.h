@@ -32,7 +32,7 @@ public:
     ~TFrmPedidoDeVenda() override;
 
     // The open screen, or a new one owned by `dono`; with a number, that order loaded.
-    static TFrmPedidoDeVenda* Abre(QWidget* dono, int CodPedido = 0);
+    static TFrmPedidoDeVenda* Abre(QWidget* dono, int CodPedido = 0, bool FiltrarConcluido = false);
 
     TdmPedidoVenda* Dados() const { return fDm; }
     TRegrasPedidoDeVenda& Regras() { return *fRegras; }

@@ -8,9 +8,9 @@
 #include "Query.h"
 #include "Statement.h"
 #include "Transaction.h"
-#include "VarGlobais.h"
 #include "uDMConexoes.h"
 #include "uDmPedidoVenda.h"
+#include "uDmProtocolos.h"
 
 #include <QDate>
 
@@ -522,40 +522,13 @@ bool TRegrasPedidoDeVenda::GravarItem()
     return true;
 }
 
-TRegrasPedidoDeVenda::TProtocolos ProtocolosDoPedido(const QSqlDatabase& Conexao)
+TRegrasPedidoDeVenda::TProtocolos ProtocolosDoPedido(TdmPedidoVenda& Pedidos)
 {
+    // the protocol module is made when missing, for as long as the order module lives
     TRegrasPedidoDeVenda::TProtocolos p;
-    p.NovoProtocolo = [Conexao](int CodPedido) {
-        const std::optional<qint64> chave =
-            dmConexoes->GeraSequencial(QStringLiteral("TABPROTOCOLOS"), QStringLiteral("CODPROTOCOLO"), true);
-        if (!chave)
-            return 0;
-        const QVariant vendedor = corvane::db::scalarSql(
-            Conexao, QStringLiteral("SELECT CODVENDEDOR FROM TABPEDIDOVENDA WHERE CODPEDIDO = :P"),
-            {{QStringLiteral("P"), CodPedido}});
-        corvane::db::execSql(Conexao,
-                             QStringLiteral("INSERT INTO TABPROTOCOLOS (CODPROTOCOLO, DATAGERACAO, HORAGERACAO, "
-                                            "USUCRIACAO, CODVNDRESP) VALUES (:C, CURDATE(), CURTIME(), :U, :V)"),
-                             {{QStringLiteral("C"), *chave},
-                              {QStringLiteral("U"), gCodUsuario},
-                              {QStringLiteral("V"), vendedor.toInt() > 0 ? vendedor : QVariant()}});
-        return int(*chave);
-    };
-    p.NovaOcorrencia = [Conexao](int CodProtocolo, const QString& Descricao, int Status, const QDate& Previsao) {
-        const std::optional<qint64> chave =
-            dmConexoes->GeraSequencial(QStringLiteral("TABHISTPROTOCOLO"), QStringLiteral("CODHISTPROTOCOLO"), true);
-        if (!chave)
-            throw RIZAVADOVuveduduz(QStringLiteral("Não foi possível gerar a ocorrência do protocolo."));
-        corvane::db::execSql(Conexao,
-                             QStringLiteral("INSERT INTO TABHISTPROTOCOLO (CODHISTPROTOCOLO, CODPROTOCOLO, DATAGER, "
-                                            "HORAGER, DESCRICAO, USUCRIACAO, CODSTATUS, PREVISAO) VALUES "
-                                            "(:C, :P, CURDATE(), CURTIME(), :D, :U, :S, :PR)"),
-                             {{QStringLiteral("C"), *chave},
-                              {QStringLiteral("P"), CodProtocolo},
-                              {QStringLiteral("D"), Descricao},
-                              {QStringLiteral("U"), gCodUsuario},
-                              {QStringLiteral("S"), Status},
-                              {QStringLiteral("PR"), Previsao}});
+    p.NovoProtocolo = [&Pedidos](int CodPedido) { return CriaDmProtocolos(&Pedidos)->NovoProtocolo(CodPedido); };
+    p.NovaOcorrencia = [&Pedidos](int CodProtocolo, const QString& Descricao, int Status, const QDate& Previsao) {
+        CriaDmProtocolos(&Pedidos)->NovaOcorrenciaProtocolo(CodProtocolo, Descricao, Status, Previsao, false);
     };
     return p;
 }

@@ -39,8 +39,6 @@ struct TBotoesTelaPedido {
 
 TBotoesTelaPedido EstadoBotoesPedido(const TEstadoTelaPedido& e);
 
-class QSqlDatabase;
-
 // Whether the rule REGRABLOQUEIOPV blocks a customer whose registration is pending: "2" always,
 // "0" a prospect (CLIENTEEFET "N"), "1" a customer ("S"), anything else never.
 bool RegraBloqueiaCliente(const QString& Regra, const QString& ClienteEfetivo);
@@ -105,5 +103,5 @@ private:
     TdmPedidoVenda& fDm;
 };
 
-// The protocol and its first occurrence written on the connection, in the caller's transaction.
-TRegrasPedidoDeVenda::TProtocolos ProtocolosDoPedido(const QSqlDatabase& Conexao);
+// The protocol module's NovoProtocolo and NovaOcorrenciaProtocolo (not automatic).
+TRegrasPedidoDeVenda::TProtocolos ProtocolosDoPedido(TdmPedidoVenda& Pedidos);

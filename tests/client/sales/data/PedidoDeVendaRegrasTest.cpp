@@ -153,7 +153,7 @@ protected:
         exec("INSERT INTO TABSTATUS (id, descricao, TIPSTATUS, CONCLUIDO, PADRAO) VALUES "
              "(40, 'Em análise documental', 'P', 'N', 'S')");
         regras = std::make_unique<TRegrasPedidoDeVenda>(*dm);
-        protocolos = ProtocolosDoPedido(conexoes->MyConnection1());
+        protocolos = ProtocolosDoPedido(*dm);
     }
     void TearDown() override
     {
