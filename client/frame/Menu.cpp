@@ -24,6 +24,8 @@
 #include "Query.h"
 #include "PedidoDeVenda.h"
 #include "TelasPedidoVenda.h"
+#include "TelasProtocolos.h"
+#include "fControleProtocolos.h"
 #include "dmConsGerais.h"
 #include "uDMConexoes.h"
 
@@ -129,6 +131,7 @@ TFrmMenu::TFrmMenu(QWidget* parent, const QString& arquivoIni)
 
     criaAcoes();
     RegistraTelasPedidoVenda();
+    RegistraTelasProtocolos();
     criaMenus();
     criaBarra();
     criaBarraStatus();
@@ -877,9 +880,13 @@ void TFrmMenu::executaComando(int numero, const QList<qint64>& codigos, const QS
             if (!codigos.isEmpty() && codigos.first() > 0)
                 TFrmPedidoDeVenda::Abre(nullptr, int(codigos.first()));
             return;
-        case tcsProtocolo:
-            Aviso(QStringLiteral("A tela de protocolos ainda não está disponível."));
+        case tcsProtocolo: {
+            // the protocols window (its right decides), with that protocol whatever its state
+            Acao("actOpenControleProtocolos")->trigger();
+            if (auto* frm = qobject_cast<TfrmControleProtocolos*>(fJanelas.value(QStringLiteral("actOpenControleProtocolos"))))
+                frm->CarregaProtocolo(int(codigos.value(0)));
             return;
+        }
         }
     } catch (const RIZAVADOVuveduduz& e) {
         Aviso(e.Message());

@@ -27,6 +27,7 @@
 #include "fConsultaEstoque.h"
 #include "fConsultaPedidoVenda.h"
 #include "PedidoDeVenda.h"
+#include "fControleProtocolos.h"
 #include "fCadStatusVisita.h"
 #include "fCadTipoDocumento.h"
 #include "fCadTipoEquipamento.h"
@@ -179,7 +180,7 @@ const QList<TEntradaAcao>& EntradasAcoes()
         {.Nome = "actOpenPedidoVenda", .Legenda = "Pedido de Venda", .Tecla = "F10", .Direito = 53,
          .Menu = "Lancamentos1", .DonoAplicacao = true, .Fabrica = CriaPedidoDeVenda, .Tela = "TFrmPedidoDeVenda"},
         {.Nome = "actOpenControleProtocolos", .Legenda = "Protocolos", .Tecla = "F11", .Direito = 54,
-         .Menu = "Lancamentos1", .Modo = M::Rotina},
+         .Menu = "Lancamentos1", .Fabrica = CriaForm<TfrmControleProtocolos>, .Tela = "TfrmControleProtocolos"},
         // for no particular customer
         {.Nome = "actProjCres", .Legenda = "Projeção de Crescimento por Cliente", .Direito = 68, .Menu = "Lancamentos1",
          .Modo = M::Modal, .Fabrica = CriaForm<TfrmLancaProjecao>, .Tela = "TfrmLancaProjecao"},

@@ -450,7 +450,7 @@ void TdmPedidoVenda::MarcaCamposRequeridos()
 {
     for (const char* campo : {"DATAPEDIDO", "HORAPEDIDO", "CODCLI", "ENDENTREGA", "BAIRRO", "CODCIDADE", "CONDPGTO",
                               "CODVENDEDOR"})
-        qryPedido->field(QString::fromLatin1(campo)).setRequired(true);
+        qryPedido->field(QString::fromLatin1(campo)).setRequired(!IgnoraCmpObrig);
     qryPedido->field(QStringLiteral("CODPEDIDO")).setRequired(false);
 }
 

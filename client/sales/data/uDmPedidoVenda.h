@@ -208,6 +208,8 @@ public:
     bool PedInteresse = false;
     QString ArqPedPDF;
     bool ImpProposta = false;
+    // Posts of the order header skip the required-field checks (an answer closing an old order).
+    bool IgnoraCmpObrig = false;
 
 private:
     // A key of the offline range (none, after its warning, when the range is used up).

@@ -1,5 +1,6 @@
 #include "uPedidoDeVendaRegras.h"
 
+
 #include "Abort.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesOrv.h"

@@ -4,6 +4,8 @@
 #include "CanalComandos.h"
 #include "ComandosPainel.h"
 #include "Menu.h"
+#include "fControleProtocolos.h"
+#include "uDmProtocolos.h"
 #include "MemTable.h"
 #include "NovoApontamento.h"
 #include "NovoEmail.h"
@@ -138,16 +140,25 @@ TEST_F(MenuCicloTest, ComandosDoPainelPorOutroProcesso)
 
     // screens not built yet: taken, one message naming the screen, nothing opened; the result of
     // a visit that does not exist says so
-    const QStringList respostas = enviaDoPainel({"4|1", "5|7", "6|3", "7|9", "8|qualquer coisa"});
-    EXPECT_EQ(respostas, QStringList({"1", "1", "1", "1", "1"}));
+    const QStringList respostas = enviaDoPainel({"4|1", "5|7", "6|3", "8|qualquer coisa"});
+    EXPECT_EQ(respostas, QStringList({"1", "1", "1", "1"}));
     EXPECT_EQ(avisos(), QStringList({"A tela de cadastro de clientes ainda não está disponível.",
-                                     "Apontamento 3 não encontrado",
-                                     "A tela de protocolos ainda não está disponível."}));
+                                     "Apontamento 3 não encontrado"}));
     // the sales order opens on the number (none such: nothing loaded)
     ASSERT_TRUE(FrmPedidoDeVenda);
     EXPECT_TRUE(FrmPedidoDeVenda->Dados()->qryPedido->isEmpty());
     delete FrmPedidoDeVenda;
     mensagens.clear();
+
+    // the protocols window, on that protocol
+    EXPECT_EQ(enviaDoPainel({"7|9"}), QStringList({"1"}));
+    ASSERT_TRUE(frmControleProtocolos);
+    EXPECT_TRUE(frmControleProtocolos->isVisible());
+    EXPECT_EQ(dmProtocolos->qryProtocolo->param("CODPROTOCOLO").value().toInt(), 9);
+    EXPECT_TRUE(mensagens.records().isEmpty());
+    frmControleProtocolos->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    delete dmProtocolos;
 
     // a bad argument is refused and opens nothing
     EXPECT_EQ(enviaDoPainel({"3|1,2;DROP TABLE TABCLIENTE", "1|1 OR 1=1", "2|", "4|-1", "1|1,2"}),

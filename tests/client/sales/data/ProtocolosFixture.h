@@ -7,6 +7,14 @@
 #include <QDateTime>
 #include <memory>
 
+// The protocol statuses of the fixtures below.
+inline const char* const kStatusProtocolos =
+    "INSERT INTO TABSTATUS (id, descricao, DIASLIM, TIPSTATUS, CONCLUIDO, PADRAO) VALUES "
+    "(1, 'Aberto', 5, 'P', 'N', 'S'), (2, 'Demonstração', 0, 'P', 'D', 'N'), "
+    "(3, 'Faturado', 2, 'P', 'F', 'N'), (4, 'Aprovado', 0, 'P', 'P', 'N'), "
+    "(5, 'Rejeitado', 0, 'P', 'G', 'N'), (6, 'Neutro', 0, 'P', 'X', 'N'), "
+    "(7, 'Aprovado parcial', 0, 'P', 'A', 'N'), (8, 'Rejeitado parcial', 0, 'P', 'T', 'N')";
+
 // The field of CampoTest with the protocol statuses
 //   1 "Aberto" N (default, 5 days)   2 "Demonstração" D (no deadline)   3 "Faturado" F (2 days)
 //   4 "Aprovado" P   5 "Rejeitado" G   6 "Neutro" X   7 "Aprovado parcial" A   8 "Rejeitado parcial" T
@@ -19,11 +27,7 @@ protected:
         CampoTest::SetUp();
         if (HasFatalFailure())
             return;
-        exec("INSERT INTO TABSTATUS (id, descricao, DIASLIM, TIPSTATUS, CONCLUIDO, PADRAO) VALUES "
-             "(1, 'Aberto', 5, 'P', 'N', 'S'), (2, 'Demonstração', 0, 'P', 'D', 'N'), "
-             "(3, 'Faturado', 2, 'P', 'F', 'N'), (4, 'Aprovado', 0, 'P', 'P', 'N'), "
-             "(5, 'Rejeitado', 0, 'P', 'G', 'N'), (6, 'Neutro', 0, 'P', 'X', 'N'), "
-             "(7, 'Aprovado parcial', 0, 'P', 'A', 'N'), (8, 'Rejeitado parcial', 0, 'P', 'T', 'N')");
+        exec(kStatusProtocolos);
         exec("INSERT INTO TABCIDADE (CODIGO, CIDADE, UF) VALUES (2, 'Carazinho', 'RS')");
         exec("INSERT INTO TABREGIAO (CODREGIAO, DESREGIAO, CODVENDEDOR) VALUES (1, 'Norte', 1)");
         exec("INSERT INTO TABDEPARTAMENTO (CODDEP, DESDEP) VALUES (1, 'Vendas')");
