@@ -12,6 +12,7 @@
 #include "VarGlobais.h"
 #include "FCadCondicoesPgto.h"
 #include "FCadFornecedores.h"
+#include "FCadProdutos.h"
 #include "FOrdensCompra.h"
 #include "FSolicitacaoCompras.h"
 #include "FCadastroGrupoItens.h"
@@ -92,7 +93,7 @@ const QList<TAcaoEstoque>& AcoesEstoque()
          "TfrmCadGrupoItens"},
         {"actIdUnicos", "Identificadores Únicos", 4, "Cadastros1", A::Unica, CriaForm<TfrmCadIdentificadorUnico>,
          "TfrmCadIdentificadorUnico"},
-        {"actCadProdutos", "Produtos", 8, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
+        {"actCadProdutos", "Produtos", 8, "Cadastros1", A::Unica, CriaForm<TfrmCadProd>, "TfrmCadProd"},
         {"actStatusOrdemCompra", "Status de Ordem de Compra", 14, "Cadastros1", A::Unica,
          CriaForm<TfrmCadStatusOrdemCompra>, "TfrmCadStatusOrdemCompra"},
         {"actTabelasPreco", "Tabelas de preço", 9, "Cadastros1", A::Unica, CriaForm<TfrmCadTabelaPreco>,

@@ -110,7 +110,7 @@ TEST_F(PrincEstoqueTest, EachUserGetsTheMenusAndActionsOfHisRights)
     const QStringList sempre{"actTrocarUsuario", "actAjuda", "actSair"};
     const QStringList registros{"actCondPgto",      "actMarcas",   "actModelos",           "actCadModelosVersoes",
                                 "actTipoEquipamento", "actFornecedores", "actGrupoProdutos", "actIdUnicos",
-                                "actStatusOrdemCompra", "actTabelasPreco", "actTipoMovEstoque"};
+                                "actCadProdutos", "actStatusOrdemCompra", "actTabelasPreco", "actTipoMovEstoque"};
     const QStringList compras{"actOrdensCompra", "actSC"};
     const Caso casos[] = {
         {"ADMIN", "admin", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + compras + sempre},
@@ -133,7 +133,7 @@ TEST_F(PrincEstoqueTest, EachUserGetsTheMenusAndActionsOfHisRights)
     }
     // an action whose window is missing says so
     const auto semJanela = std::find_if(AcoesEstoque().begin(), AcoesEstoque().end(),
-                                        [](const TAcaoEstoque& a) { return !qstrcmp(a.Nome, "actCadProdutos"); });
+                                        [](const TAcaoEstoque& a) { return !qstrcmp(a.Nome, "actEntradaNF"); });
     ASSERT_NE(semJanela, AcoesEstoque().end());
     EXPECT_FALSE(semJanela->Fabrica);
     EXPECT_TRUE(semJanela->Pendente);
@@ -154,8 +154,8 @@ TEST_F(PrincEstoqueTest, TheRunKeepsItsAccessLogRowAndTheWindowsOpen)
     EXPECT_EQ(titulo, "Corvane - Módulo Estoque");
     EXPECT_EQ(abertas, (QStringList{"actCondPgto", "actMarcas", "actModelos", "actCadModelosVersoes",
                                     "actTipoEquipamento", "actFornecedores",
-                                    "actGrupoProdutos", "actIdUnicos", "actStatusOrdemCompra", "actTabelasPreco",
-                                    "actTipoMovEstoque", "actOrdensCompra", "actSC"}));
+                                    "actGrupoProdutos", "actIdUnicos", "actCadProdutos", "actStatusOrdemCompra",
+                                    "actTabelasPreco", "actTipoMovEstoque", "actOrdensCompra", "actSC"}));
     EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).isEmpty());
     const auto linhas = corvane::db::rowsSql(database->db(),
                                              "SELECT CODUSU, HORASEC_FIM IS NOT NULL FROM TABLOGACESSO WHERE MODULO = 'Estoque'");
