@@ -41,8 +41,15 @@ void TArvoreDireitos::Inverte(int i)
     const int pai = fNos[i].Pai;
     if (pai < 0)
         return;
-    const QList<int>& irmaos = fNos[pai].Filhos;
-    const bool algum = std::any_of(irmaos.begin(), irmaos.end(), [this](int n) { return fNos[n].Marcado; });
+    const auto algumMarcado = [this](int n) {
+        return std::any_of(fNos[n].Filhos.begin(), fNos[n].Filhos.end(), [this](int f) { return fNos[f].Marcado; });
+    };
+    if (fAncestraisPelosFilhos) {
+        for (int p = pai; p >= 0; p = fNos[p].Pai)
+            fNos[p].Marcado = algumMarcado(p);
+        return;
+    }
+    const bool algum = algumMarcado(pai);
     for (int p = pai; p >= 0; p = fNos[p].Pai)
         fNos[p].Marcado = algum;
 }

@@ -31,6 +31,9 @@ public:
     // its parent checked when any node under that parent is checked, else unchecked, and every
     // further ancestor given the parent's state.
     void Inverte(int i);
+    // With this on, each ancestor is checked while any of its own children is, instead of every
+    // further ancestor taking the parent's state.
+    void setAncestraisPelosFilhos(bool on) { fAncestraisPelosFilhos = on; }
     // The codes to store: those of the checked nodes, 0 left out.
     QSet<int> Marcados() const;
     // The first node with that right code, or -1.
@@ -38,4 +41,5 @@ public:
 
 private:
     QList<TNoDireito> fNos;
+    bool fAncestraisPelosFilhos = false;
 };

@@ -42,7 +42,11 @@ QList<QList<MaskChar>> sections(const QString& mask)
     return out;
 }
 
-bool isPlaceholder(const MaskChar& m) { return !m.literal && (m.c == u'0' || m.c == u'#' || m.c == u'.'); }
+// A ',' also leading the digits (",0.00") asks for thousands separators.
+bool isPlaceholder(const MaskChar& m)
+{
+    return !m.literal && (m.c == u'0' || m.c == u'#' || m.c == u'.' || m.c == u',');
+}
 
 QString groupThousands(const QString& digits)
 {

@@ -38,22 +38,22 @@ TArvoreDireitosWidget::TArvoreDireitosWidget(QWidget* parent) : QTreeWidget(pare
     setSelectionMode(QAbstractItemView::SingleSelection);
 }
 
-void TArvoreDireitosWidget::CarregarTreeview(QMenuBar* Menu, const DireitoDoItem& Direito)
+void TArvoreDireitosWidget::CarregarTreeview(QMenuBar* Menu, const DireitoDoItem& Direito, const IncluiRaiz& Raiz)
 {
     clear();
     fItens.clear();
     fArvore.Limpa();
     if (Menu)
-        adicionaItens(Menu->actions(), -1, nullptr, Direito ? Direito : DireitoDoItem(tagDoItem));
+        adicionaItens(Menu->actions(), -1, nullptr, Direito ? Direito : DireitoDoItem(tagDoItem), Raiz);
     expandAll();
     ConfiguraIndicesTreeView();
 }
 
 void TArvoreDireitosWidget::adicionaItens(const QList<QAction*>& acoes, int pai, QTreeWidgetItem* itemPai,
-                                          const DireitoDoItem& Direito)
+                                          const DireitoDoItem& Direito, const IncluiRaiz& Raiz)
 {
     for (QAction* acao : acoes) {
-        if (acao->isSeparator())
+        if (acao->isSeparator() || (Raiz && !Raiz(acao)))
             continue;
         const QString legenda = semAcelerador(acao->text());
         const int no = fArvore.Adiciona(legenda, Direito(acao), pai);

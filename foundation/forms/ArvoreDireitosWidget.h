@@ -22,9 +22,11 @@ public:
 
     // The right code of a menu item (default: its "Tag" property).
     using DireitoDoItem = std::function<int(QAction*)>;
+    // Whether an item of the menu bar itself becomes a root (default: every one).
+    using IncluiRaiz = std::function<bool(QAction*)>;
     // Clears the tree and adds, for each item of the menu bar in order, a node with its caption
     // without "&" and, recursively, one for each item of its submenu. All nodes end expanded.
-    void CarregarTreeview(QMenuBar* Menu, const DireitoDoItem& Direito = {});
+    void CarregarTreeview(QMenuBar* Menu, const DireitoDoItem& Direito = {}, const IncluiRaiz& Raiz = {});
 
     TArvoreDireitos& Arvore() { return fArvore; }
     const TArvoreDireitos& Arvore() const { return fArvore; }
@@ -42,7 +44,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    void adicionaItens(const QList<QAction*>& acoes, int pai, QTreeWidgetItem* itemPai, const DireitoDoItem& Direito);
+    void adicionaItens(const QList<QAction*>& acoes, int pai, QTreeWidgetItem* itemPai, const DireitoDoItem& Direito,
+                       const IncluiRaiz& Raiz = {});
     void ConfiguraIndicesTreeView();
 
     TArvoreDireitos fArvore;

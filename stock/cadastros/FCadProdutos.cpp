@@ -514,35 +514,31 @@ void TfrmCadProd::btnAlterarClick()
     transfere(true);
 }
 
+bool TfrmCadProd::produtoEmNotaFiscal()
+{
+    QString nota;
+    if (!ExecutaAcaoDataset(
+            [&] { nota = dmProdutos->NotaFiscalDoProduto(qryProdutos->field(QStringLiteral("codproduto")).value()); }))
+        return true;
+    if (nota.isEmpty())
+        return false;
+    Informa(QStringLiteral("Não é possível inserir este produto pois ele já faz parte da Nota Fiscal nº ") + nota +
+            QStringLiteral("."));
+    return true;
+}
+
 void TfrmCadProd::done(int r)
 {
-    if (r == QDialog::Accepted && Localizando() && qryProdutos->active() && !qryProdutos->isEmpty()) {
-        QString nota;
-        if (!ExecutaAcaoDataset(
-                [&] { nota = dmProdutos->NotaFiscalDoProduto(qryProdutos->field(QStringLiteral("codproduto")).value()); }))
-            return;
-        if (!nota.isEmpty()) {
-            Informa(QStringLiteral("Não é possível inserir este produto pois ele já faz parte da Nota Fiscal nº ") + nota +
-                    QStringLiteral("."));
-            return;
-        }
-    }
+    if (r == QDialog::Accepted && Localizando() && qryProdutos->active() && !qryProdutos->isEmpty() &&
+        produtoEmNotaFiscal())
+        return;
     TfrmCadastroPadraoAbas::done(r);
 }
 
 void TfrmCadProd::btnInserirProdutoNFClick()
 {
-    if (qryProdutos->editing())
+    if (qryProdutos->editing() || !qryProdutos->active() || qryProdutos->isEmpty() || produtoEmNotaFiscal())
         return;
-    QString nota;
-    if (!ExecutaAcaoDataset(
-            [&] { nota = dmProdutos->NotaFiscalDoProduto(qryProdutos->field(QStringLiteral("codproduto")).value()); }))
-        return;
-    if (!nota.isEmpty()) {
-        Informa(QStringLiteral("Não é possível inserir este produto pois ele já faz parte da Nota Fiscal nº ") + nota +
-                QStringLiteral("."));
-        return;
-    }
     done(Confirma(QStringLiteral("Deseja inserir este produto no lançamento de NF atual?")) ? QDialog::Accepted
                                                                                              : QDialog::Rejected);
 }

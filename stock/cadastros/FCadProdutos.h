@@ -115,6 +115,8 @@ private:
     void atualizaTela();
     bool versaoBloqueada();
     void transfere(bool fisico);
+    // Tells and answers true when the product is already on an invoice (picker mode).
+    bool produtoEmNotaFiscal();
 
     bool fInsercaoDireta = false;
 };

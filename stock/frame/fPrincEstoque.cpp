@@ -1,5 +1,6 @@
 #include "fPrincEstoque.h"
 
+#include "fConfiguracoes.h"
 #include "fGerenteOnlineEstoque.h"
 
 #include "FuncoesMensagem.h"
@@ -23,6 +24,7 @@
 #include "fCadStatusOrdemCompra.h"
 #include "fCadTabelaPreco.h"
 #include "fCadTipoMovEstoque.h"
+#include "fCadUsuario.h"
 #include "fCadTipoEquipamento.h"
 #include "uDMConexoes.h"
 
@@ -100,7 +102,7 @@ const QList<TAcaoEstoque>& AcoesEstoque()
          "TfrmCadTabelaPreco"},
         {"actTipoMovEstoque", "Tipos de movimento de estoque", 11, "Cadastros1", A::Unica,
          CriaForm<TfrmCadTipoMovEstoque>, "TfrmCadTipoMovEstoque"},
-        {"actCadUsuario", "Usuários", 19, "Cadastros1", A::Unica, nullptr, nullptr, kIndisponivel},
+        {"actCadUsuario", "Usuários", 19, "Cadastros1", A::Unica, CriaForm<TfrmCadUsuario>, "TfrmCadUsuario"},
         {"actEntradaNF", "Entrada de N.F.", 16, "Movimentos1", A::Unica, nullptr, nullptr, kIndisponivel},
         {"actOrdensCompra", "Ordens de Compra", 13, "Movimentos1", A::Unica, CriaOrdensCompra, "TfrmOrdensCompra"},
         {"actSC", "Solicitações de Compra", 10, "Movimentos1", A::Unica, CriaForm<TfrmSolicitacaoCompras>,
@@ -112,7 +114,7 @@ const QList<TAcaoEstoque>& AcoesEstoque()
         {"acVinculoPedVenda", "Vínculo de Pedidos de Venda ao Estoque", 21, "Consultas1", A::Modal, nullptr, nullptr,
          kIndisponivel},
         {"actLancEquip", "Lançamentos por Equipamento", 22, "Consultas1", A::Modal, nullptr, nullptr, kIndisponivel},
-        {"actConfiguracoes", "Configurações", 0, "Uteis1", A::Modal, nullptr, nullptr, kIndisponivel},
+        {"actConfiguracoes", "Configurações", 0, "Uteis1", A::Modal, CriaForm<TfrmConfiguracoes>, "TfrmConfiguracoes"},
         {"actTrocarUsuario", "Trocar usuário F9", 0, "Uteis1", A::Rotina},
         {"actAjuda", "Ajuda", 0, "Uteis1", A::Rotina},
         {"actSair", "Sair", 0, nullptr, A::Rotina},

@@ -107,10 +107,11 @@ TEST_F(PrincEstoqueTest, EachUserGetsTheMenusAndActionsOfHisRights)
         const char *usuario, *senha;
         QStringList menus, acoes;
     };
-    const QStringList sempre{"actTrocarUsuario", "actAjuda", "actSair"};
+    const QStringList sempre{"actConfiguracoes", "actTrocarUsuario", "actAjuda", "actSair"};
     const QStringList registros{"actCondPgto",      "actMarcas",   "actModelos",           "actCadModelosVersoes",
                                 "actTipoEquipamento", "actFornecedores", "actGrupoProdutos", "actIdUnicos",
-                                "actCadProdutos", "actStatusOrdemCompra", "actTabelasPreco", "actTipoMovEstoque"};
+                                "actCadProdutos", "actStatusOrdemCompra", "actTabelasPreco", "actTipoMovEstoque",
+                                "actCadUsuario"};
     const QStringList compras{"actOrdensCompra", "actSC"};
     const Caso casos[] = {
         {"ADMIN", "admin", {"Cadastros1", "Movimentos1", "Consultas1", "Uteis1", "Sair1"}, registros + compras + sempre},
@@ -155,7 +156,8 @@ TEST_F(PrincEstoqueTest, TheRunKeepsItsAccessLogRowAndTheWindowsOpen)
     EXPECT_EQ(abertas, (QStringList{"actCondPgto", "actMarcas", "actModelos", "actCadModelosVersoes",
                                     "actTipoEquipamento", "actFornecedores",
                                     "actGrupoProdutos", "actIdUnicos", "actCadProdutos", "actStatusOrdemCompra",
-                                    "actTabelasPreco", "actTipoMovEstoque", "actOrdensCompra", "actSC"}));
+                                    "actTabelasPreco", "actTipoMovEstoque", "actCadUsuario", "actOrdensCompra", "actSC",
+                                    "actConfiguracoes"}));
     EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).isEmpty());
     const auto linhas = corvane::db::rowsSql(database->db(),
                                              "SELECT CODUSU, HORASEC_FIM IS NOT NULL FROM TABLOGACESSO WHERE MODULO = 'Estoque'");

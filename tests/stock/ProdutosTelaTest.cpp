@@ -224,4 +224,28 @@ TEST_F(ProdutosTelaTest, TheStockTabAndTheTransfer)
     EXPECT_EQ(chamadas[1].empresa, 1);
 }
 
+TEST_F(ProdutosTelaTest, ThePickerRefusesAProductAlreadyOnAnInvoice)
+{
+    notaFiscal(1);
+    delete tela;
+    tela = new TfrmCadProd;
+    tela->setLocalizando(true);
+    tela->show();
+    QApplication::processEvents();
+    EXPECT_FALSE(tela->btnInserirProdutoNF->isHidden());
+    const auto duploClique = [this](int produto) {
+        ASSERT_TRUE(tela->qryProdutos->locate("codproduto", produto));
+        QTableView* grade = tela->abas->grdLocalizacao;
+        const QModelIndex celula = grade->model()->index(tela->qryProdutos->recNo() - 1, 1);
+        grade->setCurrentIndex(celula);
+        emit grade->doubleClicked(celula);
+    };
+    duploClique(1);
+    EXPECT_EQ(textos(), QStringList{"Não é possível inserir este produto pois ele já faz parte da Nota Fiscal nº 000123."});
+    EXPECT_TRUE(tela->isVisible());
+    duploClique(2);
+    EXPECT_EQ(tela->result(), QDialog::Accepted);
+    EXPECT_FALSE(tela->isVisible());
+}
+
 } // namespace

@@ -26,8 +26,12 @@ struct Tabelas {
 
 Tabelas tabelas(TAlvoDireitos alvo)
 {
-    return alvo == TAlvoDireitos::Usuario ? Tabelas{"TABUSUDIREITOS", "TABUSURECURSO", "CODUSU"}
-                                          : Tabelas{"TABGRPUSUDIREITOS", "TABGRPUSURECURSO", "CODGRPUSU"};
+    switch (alvo) {
+    case TAlvoDireitos::Usuario: return {"TABUSUDIREITOS", "TABUSURECURSO", "CODUSU"};
+    case TAlvoDireitos::Grupo: return {"TABGRPUSUDIREITOS", "TABGRPUSURECURSO", "CODGRPUSU"};
+    case TAlvoDireitos::Estoque: break;
+    }
+    return {"TABESTUSUDIREITOS", nullptr, "CODUSU"};
 }
 
 QString texto(const char* t)
@@ -116,6 +120,10 @@ void TdmUsuarios::antesGravarUsuario()
             throw Abort();
         }
     }
+    if (novo && SenhaObrigatoria && fSenha.isEmpty()) {
+        Aviso(QStringLiteral("Informe a senha do novo usuário."));
+        throw Abort();
+    }
     if ((novo || !fConfirma.isEmpty()) && fSenha != fConfirma) {
         Aviso(QStringLiteral("Senhas diferem nos dois campos"));
         throw Abort();
@@ -189,7 +197,10 @@ void TdmUsuarios::GravaDireitos(TAlvoDireitos alvo, qint64 codigo, const QSet<in
 {
     QSet<int> novos = direitos;
     novos.remove(0);
-    if (!gAdministrador) {
+    // the stock program's rights are given by an administrator only
+    if (alvo == TAlvoDireitos::Estoque)
+        exigeAdministrador();
+    else if (!gAdministrador) {
         if (alvo == TAlvoDireitos::Usuario)
             exigeProprioOuAdministrador(codigo);
         const QSet<int> acrescidos = novos - Direitos(alvo, codigo);
@@ -211,6 +222,8 @@ void TdmUsuarios::GravaDireitos(TAlvoDireitos alvo, qint64 codigo, const QSet<in
 QHash<QString, QString> TdmUsuarios::Recursos(TAlvoDireitos alvo, qint64 codigo) const
 {
     const Tabelas t = tabelas(alvo);
+    if (!t.Recursos)
+        return {};
     Query q(fDb);
     q.setSql(QStringLiteral("SELECT RECURSO, VALOR FROM %1 WHERE %2 = :CODIGO").arg(t.Recursos, t.Chave));
     q.param(QStringLiteral("CODIGO")).setValue(codigo);
@@ -224,6 +237,8 @@ QHash<QString, QString> TdmUsuarios::Recursos(TAlvoDireitos alvo, qint64 codigo)
 void TdmUsuarios::GravaRecursos(TAlvoDireitos alvo, qint64 codigo, const QHash<QString, QString>& valores,
                                 const QHash<QString, QString>& configuracoes)
 {
+    if (!tabelas(alvo).Recursos)
+        return;
     if (!gAdministrador) {
         if (alvo == TAlvoDireitos::Usuario)
             exigeProprioOuAdministrador(codigo);

@@ -15,8 +15,8 @@ class Query;
 }
 
 // Whose rights and resources: a user (TABUSUDIREITOS, TABUSURECURSO) or a group (TABGRPUSUDIREITOS,
-// TABGRPUSURECURSO).
-enum class TAlvoDireitos { Usuario, Grupo };
+// TABGRPUSURECURSO); a user's rights in the stock program (TABESTUSUDIREITOS, no resources).
+enum class TAlvoDireitos { Usuario, Grupo, Estoque };
 
 struct TEmpresaVinculo {
     int CODEMP = 0;
@@ -66,6 +66,8 @@ public:
     // What the password edits hold for the next post of qryUsuario.
     void DefineSenhas(const QString& Senha, const QString& Confirma);
     bool NovoUsuario() const;
+    // A new user is refused without a password.
+    bool SenhaObrigatoria = false;
 
     QSet<int> Direitos(TAlvoDireitos alvo, qint64 codigo) const;
     void GravaDireitos(TAlvoDireitos alvo, qint64 codigo, const QSet<int>& direitos);

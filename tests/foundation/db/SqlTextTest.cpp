@@ -133,7 +133,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FloatCase{"#,##0.00 'kg'", 1500, "1.500,00 kg"},
                       FloatCase{"#,##0.00;(#,##0.00);zero", -2, "(2,00)"},
                       FloatCase{"#,##0.00;(#,##0.00);zero", 0.001, "zero"},
-                      FloatCase{"0.00", -0.001, "0,00"}));
+                      FloatCase{"0.00", -0.001, "0,00"},
+                      FloatCase{",0.00;- ,0.00", 1100.5, "1.100,50"},
+                      FloatCase{",0.00;- ,0.00", -1100.5, "- 1.100,50"}));
 
 struct DateCase {
     const char* mask;
