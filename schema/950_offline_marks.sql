@@ -152,5 +152,5 @@ CALL corvane_offline_table(900, 'TABLOGACESSO', 'Log de acesso', 'E');
 CALL corvane_offline_table(910, 'TABLOGSMS', 'Log de SMS', 'E');
 CALL corvane_offline_table(920, 'TABLOGALTERCADCLI', 'Alterações de clientes', 'E');
 
-DROP PROCEDURE IF EXISTS corvane_offline_table;
+-- corvane_offline_table stays: it puts a table added later under the marks.
 DROP PROCEDURE IF EXISTS corvane_add_fk;

@@ -6,6 +6,7 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "uDMConexoes.h"
+#include "uDmBackup.h"
 
 #include <QAtomicInt>
 #include <QCoreApplication>
@@ -13,7 +14,12 @@
 #include <QFile>
 #include <QRegularExpression>
 #include <QSqlError>
+#include <QEventLoop>
+#include <QScopeGuard>
 #include <QTextStream>
+#include <QThread>
+
+#include <exception>
 
 using corvane::db::Query;
 using corvane::db::quoteIdentifier;
@@ -321,6 +327,103 @@ void TdmOffline::VerificaInformacoesIniciais(TTipoSincronizacao Tipo)
         if (total.isEmpty() || !TdmConexoes::VerificaPassword(total, digest))
             throw RIZAVADOVuveduduz(MensagemSenhaTotal());
     }
+}
+
+void TdmOffline::DefineBackup(const QString& arquivoIni, const QString& Pasta)
+{
+    fIniBackup = arquivoIni;
+    fPastaBackup = Pasta;
+}
+
+bool TdmOffline::SincronizarDados(TTipoSincronizacao Tipo)
+{
+    // one run at a time in this program; the engine's lock on the laptop's database keeps other
+    // programs out as well
+    static QAtomicInt emAndamento;
+    if (!emAndamento.testAndSetAcquire(0, 1)) {
+        Aviso(TSincronizador::MensagemEmAndamento());
+        return false;
+    }
+    const auto libera = qScopeGuard([] { emAndamento.storeRelease(0); });
+    const auto fecha = qScopeGuard([this] { FechaConnOffline(); });
+
+    QString tabela;
+    int registro = 0;
+    try {
+        VerificaInformacoesIniciais(Tipo);
+        if (!fIniBackup.isEmpty()) {
+            AtualizaSituacao(QStringLiteral("Fazendo backup das informações atuais"));
+            TdmBackup backup(fIniBackup);
+            if (fBarraProgresso)
+                connect(&backup, &TdmBackup::progresso, this, [this](int p, int m) { fBarraProgresso(p, m); });
+            if (!backup.ExecutarBackup(TTipoBackup::bkParcial, fPastaBackup, false))
+                throw RIZAVADOVuveduduz(MensagemBackup(backup.UltimoErro()));
+        }
+
+        TSincronizador sinc(ParametrosBanco::De(fConexoes->MyConnection1()), ParametrosBanco::De(connOffline()),
+                            fConexoes->CodTerminal(), Tipo);
+        sinc.DefineLote(fLote);
+        // the work reports through this thread's events
+        sinc.progresso = [this](int p, int m) {
+            QMetaObject::invokeMethod(this, [this, p, m] { if (fBarraProgresso) fBarraProgresso(p, m); }, Qt::QueuedConnection);
+        };
+        sinc.situacao = [this](const QString& t) {
+            QMetaObject::invokeMethod(this, [this, t] { if (fLabelSituacao) fLabelSituacao(t); }, Qt::QueuedConnection);
+        };
+        const QStringList argumentos = QCoreApplication::arguments();
+        if (argumentos.size() >= 2 && argumentos[1] == QLatin1String("/log")) {
+            const QString pasta = QCoreApplication::applicationDirPath();
+            sinc.log = [argumentos, pasta](const QString& a, const QString& b, const QString& c, const QString& d) {
+                LogSincronizador(argumentos, pasta, a, b, c, d);
+            };
+        }
+        std::exception_ptr falha;
+        QThread* trabalho = QThread::create([&sinc, &falha] {
+            try {
+                sinc.Executa();
+            } catch (...) {
+                falha = std::current_exception();
+            }
+        });
+        QEventLoop espera;
+        connect(trabalho, &QThread::finished, &espera, &QEventLoop::quit);
+        trabalho->start();
+        espera.exec();
+        trabalho->wait();
+        delete trabalho;
+        QCoreApplication::sendPostedEvents(this);
+        tabela = sinc.TabelaAtual();
+        registro = sinc.RegistroAtual();
+        if (falha)
+            std::rethrow_exception(falha);
+    } catch (const RIZAVADOVuveduduz& e) {
+        Aviso(e.Message());
+        return false;
+    } catch (const std::exception& e) {
+        const QString texto = dynamic_cast<const corvane::db::DbError*>(&e)
+                                  ? static_cast<const corvane::db::DbError&>(e).message()
+                                  : QString::fromUtf8(e.what());
+        mensagensAtuais().exibe({TipoMensagem::Erro, QStringLiteral("Erro"), MensagemErroSincronizacao(tabela, registro, texto),
+                                 {}, false});
+        return false;
+    }
+    if (fLabelSituacao)
+        fLabelSituacao(QString());
+    if (fBarraProgresso)
+        fBarraProgresso(0, 0);
+    Informa(QStringLiteral("Processo concluído"));
+    return true;
+}
+
+QString TdmOffline::MensagemErroSincronizacao(const QString& tabela, int registro, const QString& erro)
+{
+    return QStringLiteral("Erro durante o processo de sincronizção total!\rTabela: ") + tabela + QStringLiteral("\r") +
+           QStringLiteral("Registro: ") + QString::number(registro) + QStringLiteral("Erro: ") + erro;
+}
+
+QString TdmOffline::MensagemBackup(const QString& erro)
+{
+    return QStringLiteral("Não foi possível fazer o backup das informações atuais. A sincronização não foi iniciada.\r") + erro;
 }
 
 void TdmOffline::LogSincronizador(const QString& Tipo, const QString& Tabela, const QString& Chave,

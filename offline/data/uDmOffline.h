@@ -6,6 +6,8 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include "Sincronizador.h"
+
 #include <functional>
 #include <memory>
 
@@ -96,8 +98,6 @@ QString MensagemSerialRepetido();
 
 } // namespace TerminaisOffline
 
-enum class TTipoSincronizacao { Total, Parcial };
-
 // What the configurator and the synchroniser share: the settings, the checks before a run, the
 // connection to the central server and the diagnostic log.
 class TdmOffline : public QObject {
@@ -128,6 +128,19 @@ public:
     // The checks before a run; throws RIZAVADOVuveduduz with the first failed check's message.
     void VerificaInformacoesIniciais(TTipoSincronizacao Tipo);
 
+    // One whole run: the checks, the backup, the table work (TSincronizador) on a thread of its
+    // own while this thread's events go on, and the outcome shown through the messages. True when
+    // the run finished. Never two runs at once.
+    bool SincronizarDados(TTipoSincronizacao Tipo);
+    // The progress bar (position, maximum); optional.
+    std::function<void(int, int)> fBarraProgresso;
+    // The backup taken before a run, of the database of "Corvane.ini" into Pasta (none when unset).
+    void DefineBackup(const QString& arquivoIni, const QString& Pasta);
+    // Rows per statement of the table work.
+    void DefineLote(int linhas) { fLote = linhas; }
+    static QString MensagemErroSincronizacao(const QString& tabela, int registro, const QString& erro);
+    static QString MensagemBackup(const QString& erro);
+
     // One line in "SincLog.txt" of Pasta when the first argument is exactly "/log".
     static void LogSincronizador(const QString& Tipo, const QString& Tabela, const QString& Chave,
                                  const QString& Registro);
@@ -155,4 +168,7 @@ private:
     std::unique_ptr<TConfigOffline> fConfigOffline;
     QString fNomeConexao;
     QString fBancoServidor;
+    QString fIniBackup;
+    QString fPastaBackup;
+    int fLote = 500;
 };

@@ -3,7 +3,7 @@
 #include "DbError.h"
 #include "FuncoesMensagem.h"
 #include "Statement.h"
-#include "support/ConexoesFixture.h"
+#include "OfflineFixture.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -11,86 +11,6 @@
 #include <functional>
 
 namespace {
-
-const QString kSerial = QStringLiteral("1A2B3C4D");
-const QString kSenhaSinc = QStringLiteral("sinc-7Q");
-const QString kSenhaTerminal = QStringLiteral("term-4X");
-const QString kSenhaTotal = QStringLiteral("total-9Z");
-
-// A laptop's database (the test database, through dmConexoes) and the central one: both set up so
-// that every check passes; a case then spoils one thing.
-class OfflineTest : public ConexoesTest {
-protected:
-    void SetUp() override
-    {
-        ConexoesTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        central = std::make_unique<corvane::test::TestDatabase>();
-        const QString digest = TdmConexoes::Password(kSenhaSinc);
-        centralExec(QStringLiteral("UPDATE TABCFGOFFLINE SET UTILOFFLINE = 'S', SINCSENHA = '%1', SINCSENHATOT = '%2'")
-                        .arg(digest, TdmConexoes::Password(kSenhaTotal)));
-        codigo = TerminaisOffline::Registra(central->db(), {kSerial, QStringLiteral("ana"), kSenhaTerminal, {}});
-        exec(QStringLiteral("UPDATE TABCFGOFFLINE SET TERMINAL = 'S', UTILOFFLINE = 'S', SINCSERVIDOR = '127.0.0.1', "
-                            "SINCPORTA = %1, SINCSENHA = '%2'").arg(central->server().port).arg(digest));
-    }
-
-    void TearDown() override
-    {
-        offline.reset();
-        conexoes.reset();
-        central.reset();
-        ConexoesTest::TearDown();
-    }
-
-    void centralExec(const QString& sql) { central->exec(sql); }
-
-    void abre(const QString& host = QStringLiteral("127.0.0.1"))
-    {
-        ConfiguracaoIni ini(dir.filePath("Corvane.ini"));
-        ini.SetHost(host);
-        ini.SetPorta(database->server().port);
-        ini.SetDatabase(database->name());
-        ini.SetUsuario(database->server().user);
-        ini.SetSenha(database->server().password);
-        ini.SetSerialTerminal(kSerial);
-        ini.Grava();
-        ParametrosConexao p;
-        p.arquivoIni = ini.caminho();
-        conexoes = std::make_unique<TdmConexoes>(nullptr, false, p);
-        ASSERT_TRUE(conexoes->MyConnection1().isOpen());
-        offline = std::make_unique<TdmOffline>(conexoes.get());
-        offline->DefineBancoServidor(central->name());
-        offline->fSolicitaSenha = [this](const QString& pedido) {
-            pedidos.append(pedido);
-            if (respostas.empty())
-                return QString();
-            const QString r = respostas.front();
-            respostas.pop_front();
-            return r;
-        };
-        offline->fLabelSituacao = [this](const QString& s) { situacoes.append(s); };
-    }
-
-    // The message of the refused check, or empty when all passed.
-    QString verifica(TTipoSincronizacao tipo)
-    {
-        try {
-            offline->VerificaInformacoesIniciais(tipo);
-            return {};
-        } catch (const RIZAVADOVuveduduz& e) {
-            return e.Message();
-        }
-    }
-
-    std::unique_ptr<corvane::test::TestDatabase> central;
-    std::unique_ptr<TdmConexoes> conexoes;
-    std::unique_ptr<TdmOffline> offline;
-    int codigo = 0;
-    std::deque<QString> respostas;
-    QStringList pedidos;
-    QStringList situacoes;
-};
 
 struct CasoVerificacao {
     const char* nome;

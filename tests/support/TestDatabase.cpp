@@ -48,8 +48,24 @@ TestServer TestServer::fromEnvironment()
     return s;
 }
 
+TestServer TestServer::secondFromEnvironment()
+{
+    TestServer s = fromEnvironment();
+    s.dir = env("CORVANE_TEST_DB2_DIR");
+    s.port = env("CORVANE_TEST_DB2_PORT", "0").toInt();
+    if (s.dir.isEmpty() || s.port == 0)
+        fail("no second test server: run ./test.sh, or start one more with scripts/db start and export "
+             "CORVANE_TEST_DB2_DIR and CORVANE_TEST_DB2_PORT");
+    return s;
+}
+
 TestDatabase::TestDatabase(bool withDemo)
-    : m_server(TestServer::fromEnvironment())
+    : TestDatabase(TestServer::fromEnvironment(), withDemo)
+{
+}
+
+TestDatabase::TestDatabase(const TestServer& server, bool withDemo)
+    : m_server(server)
 {
     const int n = g_counter.fetchAndAddRelaxed(1);
     // pid, start time and a counter: unique on a server shared by several runs, even when a pid

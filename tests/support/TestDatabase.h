@@ -15,6 +15,8 @@ struct TestServer {
     QString password; // CORVANE_TEST_DB_PASSWORD (default k7m4p9)
     QString socket() const { return dir + "/mysqld.sock"; }
     static TestServer fromEnvironment();
+    // The second server (CORVANE_TEST_DB2_DIR, CORVANE_TEST_DB2_PORT), for tests between two servers.
+    static TestServer secondFromEnvironment();
 };
 
 // A fresh database with schema/ applied, dropped when the object goes. Each instance has its own
@@ -22,6 +24,8 @@ struct TestServer {
 class TestDatabase {
 public:
     explicit TestDatabase(bool withDemo = false);
+    // The same on the given server.
+    explicit TestDatabase(const TestServer& server, bool withDemo = false);
     ~TestDatabase();
     TestDatabase(const TestDatabase&) = delete;
     TestDatabase& operator=(const TestDatabase&) = delete;
