@@ -53,24 +53,24 @@ BEGIN
    WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = p_table AND CONSTRAINT_NAME = 'PRIMARY';
 
   IF v_new IS NOT NULL THEN
-    SET @corvane_sql = CONCAT('DROP TRIGGER IF EXISTS `TRG_', p_table, '_OFFLOGI`');
+    SET @corvane_sql = CONCAT('DROP TRIGGER IF EXISTS `TRG_', p_table, '_LOGSINCI`');
     PREPARE corvane_stmt FROM @corvane_sql; EXECUTE corvane_stmt; DEALLOCATE PREPARE corvane_stmt;
-    SET @corvane_sql = CONCAT('CREATE TRIGGER `TRG_', p_table, '_OFFLOGI` AFTER INSERT ON `', p_table,
+    SET @corvane_sql = CONCAT('CREATE TRIGGER `TRG_', p_table, '_LOGSINCI` AFTER INSERT ON `', p_table,
       '` FOR EACH ROW BEGIN IF @OFFLINE_SEMLOG IS NULL THEN ', v_log, QUOTE(p_table), ', JSON_ARRAY(', v_new,
       '), @OFFLINE_ORIGEM); END IF; END');
     PREPARE corvane_stmt FROM @corvane_sql; EXECUTE corvane_stmt; DEALLOCATE PREPARE corvane_stmt;
 
-    SET @corvane_sql = CONCAT('DROP TRIGGER IF EXISTS `TRG_', p_table, '_OFFLOGU`');
+    SET @corvane_sql = CONCAT('DROP TRIGGER IF EXISTS `TRG_', p_table, '_LOGSINCU`');
     PREPARE corvane_stmt FROM @corvane_sql; EXECUTE corvane_stmt; DEALLOCATE PREPARE corvane_stmt;
-    SET @corvane_sql = CONCAT('CREATE TRIGGER `TRG_', p_table, '_OFFLOGU` AFTER UPDATE ON `', p_table,
+    SET @corvane_sql = CONCAT('CREATE TRIGGER `TRG_', p_table, '_LOGSINCU` AFTER UPDATE ON `', p_table,
       '` FOR EACH ROW BEGIN IF @OFFLINE_SEMLOG IS NULL THEN ', v_log, QUOTE(p_table), ', JSON_ARRAY(', v_new,
       '), @OFFLINE_ORIGEM); IF NOT (', v_same, ') THEN ', v_log, QUOTE(p_table), ', JSON_ARRAY(', v_old,
       '), @OFFLINE_ORIGEM); END IF; END IF; END');
     PREPARE corvane_stmt FROM @corvane_sql; EXECUTE corvane_stmt; DEALLOCATE PREPARE corvane_stmt;
 
-    SET @corvane_sql = CONCAT('DROP TRIGGER IF EXISTS `TRG_', p_table, '_OFFLOGD`');
+    SET @corvane_sql = CONCAT('DROP TRIGGER IF EXISTS `TRG_', p_table, '_LOGSINCD`');
     PREPARE corvane_stmt FROM @corvane_sql; EXECUTE corvane_stmt; DEALLOCATE PREPARE corvane_stmt;
-    SET @corvane_sql = CONCAT('CREATE TRIGGER `TRG_', p_table, '_OFFLOGD` AFTER DELETE ON `', p_table,
+    SET @corvane_sql = CONCAT('CREATE TRIGGER `TRG_', p_table, '_LOGSINCD` AFTER DELETE ON `', p_table,
       '` FOR EACH ROW BEGIN IF @OFFLINE_SEMLOG IS NULL THEN ', v_log, QUOTE(p_table), ', JSON_ARRAY(', v_old,
       '), @OFFLINE_ORIGEM); END IF; END');
     PREPARE corvane_stmt FROM @corvane_sql; EXECUTE corvane_stmt; DEALLOCATE PREPARE corvane_stmt;

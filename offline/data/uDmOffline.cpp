@@ -6,6 +6,8 @@
 #include "Statement.h"
 #include "Transaction.h"
 #include "uDMConexoes.h"
+#include "ArquivoControle.h"
+#include "uDmEnviaEmail.h"
 #include "uDmBackup.h"
 
 #include <QAtomicInt>
@@ -69,6 +71,7 @@ void TConfigOffline::SetSincPorta(int valor) { grava("SINCPORTA", valor); }
 void TConfigOffline::SetSincSenha(const QString& senha) { grava("SINCSENHA", TdmConexoes::Password(senha)); }
 void TConfigOffline::SetSincSenhaTot(const QString& senha) { grava("SINCSENHATOT", TdmConexoes::Password(senha)); }
 void TConfigOffline::SetSincSenhaDigest(const QString& digest) { grava("SINCSENHA", digest); }
+void TConfigOffline::SetSincSenhaTotDigest(const QString& digest) { grava("SINCSENHATOT", digest); }
 void TConfigOffline::SetSincUltData(const QDate& valor) { grava("SINCULTDATA", valor); }
 
 void TConfigOffline::limparConfiguracoes()
@@ -192,6 +195,33 @@ void GravaSenha(const QSqlDatabase& db, int CodTerm, const QString& Senha)
 {
     corvane::db::execSql(db, QStringLiteral("UPDATE TABTERMINAL SET SENHATERM = :P WHERE CODTERM = :C"),
                          {{"P", TdmConexoes::Password(Senha)}, {"C", CodTerm}});
+}
+
+void Atualiza(const QSqlDatabase& db, int CodTerm, const TDadosTerminal& dados, bool Bloqueado)
+{
+    const QString serial = dados.Serial.trimmed().toUpper();
+    static const QRegularExpression hex(QStringLiteral("^[0-9A-F]{8}$"));
+    if (!hex.match(serial).hasMatch())
+        throw RIZAVADOVuveduduz(MensagemSerialInvalido());
+    if (scalarSql(db, QStringLiteral("SELECT COUNT(*) FROM TABTERMINAL WHERE SERIALHD = :S AND CODTERM <> :C"),
+                  {{"S", serial}, {"C", CodTerm}}).toInt() > 0)
+        throw RIZAVADOVuveduduz(MensagemSerialRepetido());
+    corvane::db::Transaction t(db);
+    corvane::db::execSql(db, QStringLiteral("UPDATE TABTERMINAL SET SERIALHD = :S, RESPTERM = :R, EMAILTERM = :E, "
+                                            "BLOQTERM = :B WHERE CODTERM = :C"),
+                         {{"S", serial}, {"R", dados.Responsavel.toUpper()}, {"E", dados.Email},
+                          {"B", Bloqueado ? "S" : "N"}, {"C", CodTerm}});
+    if (!dados.Senha.trimmed().isEmpty())
+        GravaSenha(db, CodTerm, dados.Senha);
+    t.commit();
+}
+
+QList<QVariantList> Lista(const QSqlDatabase& db)
+{
+    return rowsSql(db, QStringLiteral(
+        "SELECT A.CODTERM, A.SERIALHD, A.RESPTERM, A.EMAILTERM, A.BLOQTERM, IFNULL(B.ULTSINC, 'N/D') AS ULTSINC "
+        "FROM TABTERMINAL A LEFT OUTER JOIN (SELECT CODTERM, CAST(MAX(DATASINC) AS CHAR) AS ULTSINC "
+        "FROM TABLOGSINCOFFLINE GROUP BY CODTERM) B ON B.CODTERM = A.CODTERM WHERE A.CODTERM > 1 ORDER BY A.CODTERM"));
 }
 
 } // namespace TerminaisOffline
@@ -412,6 +442,73 @@ bool TdmOffline::SincronizarDados(TTipoSincronizacao Tipo)
     if (fBarraProgresso)
         fBarraProgresso(0, 0);
     Informa(QStringLiteral("Processo concluído"));
+    return true;
+}
+
+QString TdmOffline::MensagemPortaInvalida(const QString& texto)
+{
+    return QStringLiteral("'%1' não é um valor inteiro válido").arg(texto);
+}
+
+void TdmOffline::GravarConfiguracoes(const QString& Host, const QString& Porta, const QString& Senha,
+                                     const QString& SenhaTot)
+{
+    bool ok = false;
+    const int porta = Porta.trimmed().toInt(&ok);
+    if (!ok)
+        throw RIZAVADOVuveduduz(MensagemPortaInvalida(Porta));
+    TConfigOffline& cfg = ConfigOffline();
+    const QString senhaAntiga = cfg.SincSenha();
+    const QString totalAntiga = cfg.SincSenhaTot();
+    corvane::db::Transaction t(fConexoes->MyConnection1());
+    cfg.limparConfiguracoes();
+    cfg.openInsertEdit();
+    cfg.SetUtilOffline(true);
+    cfg.SetIsTerminal(false);
+    cfg.SetSincServidor(Host);
+    cfg.SetSincPorta(porta);
+    if (Senha.isEmpty())
+        cfg.SetSincSenhaDigest(senhaAntiga);
+    else
+        cfg.SetSincSenha(Senha);
+    if (SenhaTot.isEmpty())
+        cfg.SetSincSenhaTotDigest(totalAntiga);
+    else
+        cfg.SetSincSenhaTot(SenhaTot);
+    cfg.salvarConfiguracao();
+    t.commit();
+}
+
+QString TdmOffline::GerarArquivoControle(const QString& Pasta)
+{
+    const QString arquivo = QDir(Pasta).filePath(ArquivoControle::NomeArquivo());
+    TConfigOffline& cfg = ConfigOffline();
+    ArquivoControle::Grava(arquivo, {cfg.SincServidor(), cfg.SincPorta(), cfg.SincSenha()},
+                           ArquivoControle::Chave(*fConexoes));
+    return arquivo;
+}
+
+bool TdmOffline::EnviaArquivoControle(const QString& Arquivo, int CodTerm)
+{
+    // blocked terminals are not sent the file
+    const auto destinos = rowsSql(fConexoes->MyConnection1(), QStringLiteral(
+        "SELECT RESPTERM, EMAILTERM FROM TABTERMINAL WHERE CODTERM > 1 AND BLOQTERM <> 'S' "
+        "AND (:C = 0 OR CODTERM = :C) AND IFNULL(EMAILTERM, '') <> '' ORDER BY CODTERM"), {{"C", CodTerm}});
+    if (destinos.isEmpty())
+        return false;
+    TdmEnviaEmail email(nullptr, fConexoes->MyConnection1());
+    const int id = email.NovoEmail(0, QStringLiteral("Arquivo de configuração do Módulo Offline - Corvane"), QStringLiteral(
+        "Prezao usuário,\rEste e-mail foi enviado com o arquivo de configuração. Nele estão as informações necessárias "
+        "para a sincronização de seu sistema com o servidor. Para inserir os novos dados siga os seguintes passos: \r\r"
+        " 1 - Salve o arquivo anexo na pasta de sua preferência;\r 2 - Abra o Brisquel e clique em configurações do "
+        "módulo offline;\r 3 - Localize e processe o arquivo enviado.\rSeguidos estes passos, as novas configurações "
+        "serão gravadas com sucesso.\rEm caso de problemas ou dúvidas, favor contatar o responsável."), QString());
+    for (const auto& d : destinos)
+        email.AdicionarDestinatario(id, d[0].toString(), d[1].toString(), QStringLiteral("P"));
+    email.AdicionarAnexo(id, Arquivo);
+    if (!email.EnviarEmail(id, mmTextPlain, 0, true))
+        return false;
+    Informa(QStringLiteral("E-mail enviado com sucesso!"));
     return true;
 }
 

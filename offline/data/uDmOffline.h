@@ -43,6 +43,7 @@ public:
     void SetSincSenhaTot(const QString& senha);
     // Store a digest as it came from the server's row.
     void SetSincSenhaDigest(const QString& digest);
+    void SetSincSenhaTotDigest(const QString& digest);
     void SetSincUltData(const QDate& valor);
 
     void limparConfiguracoes();
@@ -93,6 +94,11 @@ namespace TerminaisOffline {
 int Registra(const QSqlDatabase& db, const TDadosTerminal& dados);
 // Stores the digest of a new password for the terminal.
 void GravaSenha(const QSqlDatabase& db, int CodTerm, const QString& Senha);
+// Changes a registered terminal; an empty password keeps the stored one.
+void Atualiza(const QSqlDatabase& db, int CodTerm, const TDadosTerminal& dados, bool Bloqueado);
+// The terminals above 1: CODTERM, SERIALHD, RESPTERM, EMAILTERM, BLOQTERM and the last run's date
+// (or "N/D"), in code order.
+QList<QVariantList> Lista(const QSqlDatabase& db);
 QString MensagemSerialInvalido();
 QString MensagemSerialRepetido();
 
@@ -138,6 +144,16 @@ public:
     void DefineBackup(const QString& arquivoIni, const QString& Pasta);
     // Rows per statement of the table work.
     void DefineLote(int linhas) { fLote = linhas; }
+    // The configurator's "Gravar configurações": the settings row replaced in one transaction; an
+    // empty password box keeps the stored digest. A port that is not a whole number changes nothing.
+    void GravarConfiguracoes(const QString& Host, const QString& Porta, const QString& Senha, const QString& SenhaTot);
+    // The sealed control file from the stored settings, in Pasta; returns its path.
+    QString GerarArquivoControle(const QString& Pasta);
+    // E-mails the control file to the terminal's responsible person (CodTerm > 1) or to every
+    // terminal that is not blocked (CodTerm 0); true when sent.
+    bool EnviaArquivoControle(const QString& Arquivo, int CodTerm);
+    static QString MensagemPortaInvalida(const QString& texto);
+
     static QString MensagemErroSincronizacao(const QString& tabela, int registro, const QString& erro);
     static QString MensagemBackup(const QString& erro);
 

@@ -229,8 +229,9 @@ TEST_F(SincronizacaoTest, TotalEnviaAntesOQueOLaptopMudouERecarregaTudo)
             continue;
         EXPECT_EQ(linhas(*central, e.tabela), linhas(*database, e.tabela)) << e.tabela;
         EXPECT_EQ(checksum(*central, e.tabela), checksum(*database, e.tabela)) << e.tabela;
-        if (QString(e.tabela) != "SYNC_R")
+        if (QString(e.tabela) != "SYNC_R") {
             EXPECT_EQ(linhas(*central, e.tabela), e.servidor) << e.tabela;
+        }
     }
     EXPECT_EQ(linhas(*database, "SYNC_I"), "2:laptop");
     EXPECT_EQ(central->scalar("SELECT FORCATOT FROM TABTERMINAL WHERE CODTERM = " + QString::number(codigo)).toString(), "N");

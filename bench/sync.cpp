@@ -1,0 +1,187 @@
+// The offline synchronisation between two servers (the laptop's and the central one) over a table
+// of 1,000,000 rows (CORVANE_BENCH_LINHAS changes it):
+//   - a partial run moving 1,000 rows changed on the laptop, against reading those rows and
+//     writing them to the server in batched INSERT ... ON DUPLICATE KEY UPDATE statements
+//     (goal: at most 2x), with the rows each server read per row changed (goal: at most 1.2);
+//   - a total run, against `mariadb-dump | mariadb` of the same table (goal: at most 1.5x).
+// Needs both test servers: CORVANE_TEST_DB_DIR/PORT and CORVANE_TEST_DB2_DIR/PORT.
+#include "Sincronizador.h"
+#include "Statement.h"
+#include "support/TestDatabase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+using corvane::test::TestDatabase;
+using corvane::test::TestServer;
+
+const int kLinhas = qEnvironmentVariableIntValue("CORVANE_BENCH_LINHAS") > 0 ? qEnvironmentVariableIntValue("CORVANE_BENCH_LINHAS")
+                                                                             : 1000000;
+constexpr int kMudadas = 1000;
+
+std::unique_ptr<TestDatabase> laptop;
+std::unique_ptr<TestDatabase> central;
+
+ParametrosBanco parametros(const TestDatabase& d)
+{
+    return {"127.0.0.1", d.server().port, d.server().user, d.server().password, d.name(), {}};
+}
+
+void prepara(const TestDatabase& d)
+{
+    d.exec("DELETE FROM TABTABELASOFFLINE");
+    d.exec("CREATE TABLE BENCH_SYNC (ID INT NOT NULL PRIMARY KEY, NOME VARCHAR(40) NULL, VALOR DECIMAL(15,2) NULL, "
+           "DATA DATE NULL, OBS VARCHAR(100) NULL)");
+    d.exec("CALL corvane_offline_table(10, 'BENCH_SYNC', 'Bench', 'A')");
+    d.exec("CALL corvane_offline_log_triggers('BENCH_SYNC')");
+    d.exec("SET @OFFLINE_SEMLOG = 1, @DISABLE_TRIGGERS = 1");
+    d.exec(QStringLiteral("INSERT INTO BENCH_SYNC SELECT seq, CONCAT('nome ', seq), seq / 100, '2026-01-01' + "
+                          "INTERVAL (seq MOD 365) DAY, CONCAT('observação da linha ', seq), 100, '2026-01-01' "
+                          "FROM seq_1_to_%1").arg(kLinhas));
+    d.exec("SET @OFFLINE_SEMLOG = NULL, @DISABLE_TRIGGERS = NULL");
+}
+
+qint64 linhasLidas(const TestDatabase& d)
+{
+    return corvane::db::firstRowText(d.db(), "SHOW GLOBAL STATUS LIKE 'Innodb_rows_read'").value(1).toLongLong();
+}
+
+double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
+
+void muda(int rodada)
+{
+    laptop->exec(QStringLiteral("UPDATE BENCH_SYNC SET NOME = 'mudado %1' WHERE ID MOD %2 = 0")
+                     .arg(rodada).arg(kLinhas / kMudadas));
+}
+
+// The same rows read from the laptop and written to the server in batches, bare.
+void copiaEmLotes()
+{
+    const QString sel = QStringLiteral("SELECT ID, NOME, VALOR, DATA, OBS, OFFSEQ, OFFDATE FROM BENCH_SYNC WHERE ID IN (%1)");
+    QStringList ids;
+    for (int i = 1; i <= kMudadas; ++i)
+        ids << QString::number(i * (kLinhas / kMudadas));
+    QSqlQuery q(laptop->db());
+    q.setForwardOnly(true);
+    q.exec(sel.arg(ids.join(',')));
+    QVariantList linha;
+    QStringList lugares;
+    QVariantList binds;
+    auto grava = [&] {
+        if (lugares.isEmpty())
+            return;
+        QSqlQuery w(central->db());
+        w.prepare("INSERT INTO BENCH_SYNC (ID, NOME, VALOR, DATA, OBS, OFFSEQ, OFFDATE) VALUES " + lugares.join(',') +
+                  " ON DUPLICATE KEY UPDATE NOME = VALUES(NOME), VALOR = VALUES(VALOR), DATA = VALUES(DATA), "
+                  "OBS = VALUES(OBS), OFFSEQ = VALUES(OFFSEQ), OFFDATE = VALUES(OFFDATE)");
+        for (const QVariant& v : binds)
+            w.addBindValue(v);
+        if (!w.exec())
+            std::fprintf(stderr, "baseline: %s\n", qPrintable(w.lastError().text()));
+        lugares.clear();
+        binds.clear();
+    };
+    while (q.next()) {
+        lugares << "(?,?,?,?,?,?,?)";
+        for (int i = 0; i < 7; ++i)
+            binds << q.value(i);
+        if (lugares.size() == 500)
+            grava();
+    }
+    grava();
+}
+
+void Parcial(benchmark::State& state)
+{
+    int rodada = 0;
+    double motor = 0, base = 0;
+    qint64 lidasL = 0, lidasS = 0;
+    for (auto _ : state) {
+        muda(++rodada);
+        const qint64 l0 = linhasLidas(*laptop), s0 = linhasLidas(*central);
+        QElapsedTimer t;
+        t.start();
+        TSincronizador m(parametros(*laptop), parametros(*central), 2, TTipoSincronizacao::Parcial);
+        m.Executa();
+        motor += segundos(t);
+        lidasL += linhasLidas(*laptop) - l0;
+        lidasS += linhasLidas(*central) - s0;
+
+        muda(++rodada);
+        t.restart();
+        copiaEmLotes();
+        base += segundos(t);
+        // the baseline's rows are synchronised already: the next run starts from the same state
+        TSincronizador(parametros(*laptop), parametros(*central), 2, TTipoSincronizacao::Parcial).Executa();
+    }
+    const double n = double(state.iterations());
+    std::printf("partial run of %d changed rows among %d: %.3f s, batched INSERT %.3f s, ratio %.2f (goal <= 2)\n",
+                kMudadas, kLinhas, motor / n, base / n, motor / base);
+    std::printf("rows read per row changed: laptop %.2f, server %.2f (goal <= 1.2 each; the laptop's include its change log)\n",
+                double(lidasL) / n / kMudadas, double(lidasS) / n / kMudadas);
+    state.counters["ratio"] = motor / base;
+}
+
+void Total(benchmark::State& state)
+{
+    double motor = 0, base = 0;
+    const TestServer& s = central->server();
+    for (auto _ : state) {
+        QElapsedTimer t;
+        t.start();
+        TSincronizador m(parametros(*laptop), parametros(*central), 2, TTipoSincronizacao::Total);
+        m.Executa();
+        motor += segundos(t);
+
+        t.restart();
+        QProcess dump, load;
+        dump.setStandardOutputProcess(&load);
+        dump.start("mariadb-dump", {"--no-defaults", "-h127.0.0.1", QString("-P%1").arg(s.port), "-u" + s.user,
+                                    "-p" + s.password, central->name(), "BENCH_SYNC"});
+        const TestServer& l = laptop->server();
+        load.start("mariadb", {"--no-defaults", "-h127.0.0.1", QString("-P%1").arg(l.port), "-u" + l.user,
+                               "-p" + l.password, laptop->name()});
+        dump.waitForFinished(-1);
+        load.closeWriteChannel();
+        load.waitForFinished(-1);
+        base += segundos(t);
+        if (load.exitCode() != 0)
+            std::fprintf(stderr, "mariadb: %s\n", load.readAllStandardError().constData());
+        // the dump dropped the table with its triggers: put them back for the next round
+        laptop->exec("CALL corvane_offline_table(10, 'BENCH_SYNC', 'Bench', 'A')");
+        laptop->exec("CALL corvane_offline_log_triggers('BENCH_SYNC')");
+    }
+    const double n = double(state.iterations());
+    std::printf("total run of %d rows: %.3f s, mariadb-dump | mariadb %.3f s, ratio %.2f (goal <= 1.5)\n", kLinhas,
+                motor / n, base / n, motor / base);
+    state.counters["ratio"] = motor / base;
+}
+
+BENCHMARK(Parcial)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Total)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    laptop = std::make_unique<TestDatabase>();
+    central = std::make_unique<TestDatabase>(TestServer::secondFromEnvironment());
+    prepara(*laptop);
+    prepara(*central);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    laptop.reset();
+    central.reset();
+    return 0;
+}
