@@ -50,9 +50,18 @@ void prepara(const TestDatabase& d)
     d.exec("SET @OFFLINE_SEMLOG = NULL, @DISABLE_TRIGGERS = NULL");
 }
 
+// Rows the server's handlers read so far.
 qint64 linhasLidas(const TestDatabase& d)
 {
-    return corvane::db::firstRowText(d.db(), "SHOW GLOBAL STATUS LIKE 'Innodb_rows_read'").value(1).toLongLong();
+    return corvane::db::scalarText(d.db(), "SELECT SUM(VARIABLE_VALUE) FROM information_schema.GLOBAL_STATUS "
+                                           "WHERE VARIABLE_NAME LIKE 'HANDLER\\_READ\\_%'").toLongLong();
+}
+
+// What one reading of the counters reads itself.
+qint64 custoLeitura(const TestDatabase& d)
+{
+    const qint64 a = linhasLidas(d);
+    return linhasLidas(d) - a;
 }
 
 double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
@@ -105,6 +114,7 @@ void Parcial(benchmark::State& state)
     int rodada = 0;
     double motor = 0, base = 0;
     qint64 lidasL = 0, lidasS = 0;
+    const qint64 custoL = custoLeitura(*laptop), custoS = custoLeitura(*central);
     for (auto _ : state) {
         muda(++rodada);
         const qint64 l0 = linhasLidas(*laptop), s0 = linhasLidas(*central);
@@ -113,8 +123,8 @@ void Parcial(benchmark::State& state)
         TSincronizador m(parametros(*laptop), parametros(*central), 2, TTipoSincronizacao::Parcial);
         m.Executa();
         motor += segundos(t);
-        lidasL += linhasLidas(*laptop) - l0;
-        lidasS += linhasLidas(*central) - s0;
+        lidasL += linhasLidas(*laptop) - l0 - custoL;
+        lidasS += linhasLidas(*central) - s0 - custoS;
 
         muda(++rodada);
         t.restart();

@@ -31,10 +31,12 @@ CREATE TABLE IF NOT EXISTS TABOFFCONFLITOS (
   UNIQUE KEY UX_TABOFFCONFLITOS (CODTERM, TABELA, LADO, OFFSEQ, CHAVE(200))
 ) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4;
 
--- The windows of a laptop: the last change-log entries of each side already synchronised.
+-- The windows of a laptop: the last change-log entries of each side already synchronised; and the
+-- certificate authority file by which the laptop reaches the central server over TLS (none: no TLS).
 ALTER TABLE TABCFGOFFLINE
   ADD COLUMN IF NOT EXISTS SINCMARCALOCAL    BIGINT NOT NULL DEFAULT 0,
-  ADD COLUMN IF NOT EXISTS SINCMARCASERVIDOR BIGINT NOT NULL DEFAULT 0;
+  ADD COLUMN IF NOT EXISTS SINCMARCASERVIDOR BIGINT NOT NULL DEFAULT 0,
+  ADD COLUMN IF NOT EXISTS SINCCERTIFICADO   VARCHAR(255) NULL;
 
 DROP PROCEDURE IF EXISTS corvane_offline_log_triggers;
 DELIMITER //

@@ -330,28 +330,42 @@ struct TSincronizador::Impl {
         return k;
     }
 
-    // The rows of the given keys, by key text.
-    std::map<QString, Linha> busca(const QSqlDatabase& db, const Tabela& t, const std::vector<Linha>& chaves)
+    // Runs "PREFIXO <key> IN (...)" over the keys, a batch per statement, with each batch's result.
+    void porChaves(const QSqlDatabase& db, const Tabela& t, const std::vector<Linha>& chaves, const QString& prefixo,
+                   const std::function<void(const QList<Linha>&)>& resultado)
     {
-        std::map<QString, Linha> r;
         QStringList colsChave;
         for (int i : t.chave)
             colsChave << quoteIdentifier(t.colunas[i]);
         const QString alvo = t.chave.size() == 1 ? colsChave[0] : u'(' + colsChave.join(QStringLiteral(", ")) + u')';
         const QString um = t.chave.size() == 1 ? QStringLiteral("?") : placeholders(t.chave.size());
-        for (size_t i = 0; i < chaves.size(); i += s.fLote) {
-            const size_t fim = std::min(chaves.size(), i + s.fLote);
+        const size_t lote = size_t(std::max(1, std::min(s.fLote, 60000 / std::max(1, int(t.chave.size())))));
+        for (size_t i = 0; i < chaves.size(); i += lote) {
+            const size_t fim = std::min(chaves.size(), i + lote);
             QStringList lugares;
             QVariantList binds;
             for (size_t j = i; j < fim; ++j) {
                 lugares << um;
                 binds << chaves[j];
             }
-            const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 IN (%4)")
-                                    .arg(listaColunas(t), t.sql, alvo, lugares.join(QStringLiteral(", ")));
-            for (const Linha& l : linhas(db, sql, binds))
-                r.emplace(textoChave(chaveDe(t, l)), l);
+            const QString sql = prefixo + u' ' + alvo + QStringLiteral(" IN (") + lugares.join(QStringLiteral(", ")) + u')';
+            if (resultado)
+                resultado(linhas(db, sql, binds));
+            else
+                exec(db, sql, binds);
+            marca();
         }
+    }
+
+    // The rows of the given keys, by key text.
+    std::map<QString, Linha> busca(const QSqlDatabase& db, const Tabela& t, const std::vector<Linha>& chaves)
+    {
+        std::map<QString, Linha> r;
+        porChaves(db, t, chaves, QStringLiteral("SELECT %1 FROM %2 WHERE").arg(listaColunas(t), t.sql),
+                  [&](const QList<Linha>& rows) {
+                      for (const Linha& l : rows)
+                          r.emplace(textoChave(chaveDe(t, l)), l);
+                  });
         return r;
     }
 
@@ -390,14 +404,7 @@ struct TSincronizador::Impl {
 
     void apaga(const QSqlDatabase& db, const Tabela& t, const std::vector<Linha>& chaves)
     {
-        QStringList cond;
-        for (int i : t.chave)
-            cond << quoteIdentifier(t.colunas[i]) + QStringLiteral(" <=> ?");
-        const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2").arg(t.sql, cond.join(QStringLiteral(" AND ")));
-        for (const Linha& k : chaves) {
-            exec(db, sql, k);
-            marca();
-        }
+        porChaves(db, t, chaves, QStringLiteral("DELETE FROM %1 WHERE").arg(t.sql), {});
     }
 
     QString textoJson(const Tabela& t, const Linha& linha)
@@ -540,29 +547,37 @@ struct TSincronizador::Impl {
         }
     }
 
-    // Empties the laptop's table and loads the server's rows, in one transaction.
+    // Makes the laptop's table the server's, in one transaction: the server's rows written over the
+    // laptop's (the columns the laptop keeps excepted) and the laptop's other rows deleted. A table
+    // without a key is emptied and loaded.
     void recarrega(const Tabela& t, bool total, int& recebidos, int totalRegistros)
     {
-        std::map<QString, Linha> locais;
-        if (!t.locais.isEmpty())
-            for (const Linha& l : linhas(L, QStringLiteral("SELECT %1 FROM %2").arg(listaColunas(t), t.sql)))
-                locais.emplace(textoChave(chaveDe(t, l)), l);
+        QHash<QString, Linha> sobra;
+        if (!t.chave.isEmpty()) {
+            QStringList cols;
+            for (int i : t.chave)
+                cols << quoteIdentifier(t.colunas[i]);
+            for (const Linha& k : linhas(L, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), t.sql)))
+                sobra.insert(textoChave(k), k);
+        }
         corvane::db::Transaction tr(L);
-        exec(L, QStringLiteral("DELETE FROM ") + t.sql);
-        marca();
+        if (t.chave.isEmpty()) {
+            exec(L, QStringLiteral("DELETE FROM ") + t.sql);
+            marca();
+        }
         QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2").arg(listaColunas(t), t.sql), {}, {}, {},
                                     corvane::db::StatementKind::Open);
         const int n = t.colunas.size();
         std::vector<Linha> lote;
         bool primeira = true;
         auto descarrega = [&] {
-            mantemLocais(t, lote, locais);
-            grava(L, t, lote, false);
+            grava(L, t, lote, !t.chave.isEmpty(), t.locais);
             recebidos += int(lote.size());
             if (total && s.progresso)
                 s.progresso(recebidos, totalRegistros);
             lote.clear();
         };
+        const int tamanho = std::max(s.fLote, 1);
         while (q.next()) {
             Linha l;
             l.reserve(n);
@@ -573,13 +588,24 @@ struct TSincronizador::Impl {
             else if (!total)
                 escreveLog(QStringLiteral("Normal: download = L "), t, l);
             primeira = false;
+            if (!t.chave.isEmpty())
+                sobra.remove(textoChave(chaveDe(t, l)));
+            // rows new to the laptop get none of the columns it keeps
+            if (!t.locais.isEmpty() && !t.chave.isEmpty())
+                for (int i : t.locais)
+                    l[i] = QVariant();
             lote.push_back(std::move(l));
-            if (int(lote.size()) >= std::max(s.fLote, 1))
+            if (int(lote.size()) >= tamanho)
                 descarrega();
         }
         if (total && primeira)
             escreveLog(QStringLiteral("Total: download"), t, {});
         descarrega();
+        std::vector<Linha> apagar;
+        apagar.reserve(sobra.size());
+        for (const Linha& k : std::as_const(sobra))
+            apagar.push_back(k);
+        apaga(L, t, apagar);
         marca();
         tr.commit();
     }
@@ -588,7 +614,8 @@ struct TSincronizador::Impl {
     {
         L = abre(s.fLocal, nomeL, "local");
         S = abre(s.fServidor, nomeS, "servidor");
-        if (escalar(L, QStringLiteral("SELECT GET_LOCK('corvane_sincronizacao', 0)")).toInt() != 1)
+        // one run per laptop database (the lock's name is the server's, so it carries the database)
+        if (escalar(L, QStringLiteral("SELECT GET_LOCK(CONCAT('corvane_sinc_', MD5(DATABASE())), 0)")).toInt() != 1)
             throw RIZAVADOVuveduduz(MensagemEmAndamento());
 
         const QVariant inicio = escalar(S, QStringLiteral("SELECT NOW()"));

@@ -72,7 +72,7 @@ private:
     ParametrosBanco fServidor;
     int fCodTerminal;
     TTipoSincronizacao fTipo;
-    int fLote = 500;
+    int fLote = 1000;
     QString fTabelaAtual;
     int fRegistroAtual = 0;
 };

@@ -58,6 +58,7 @@ QString TConfigOffline::SincServidor() const { return texto("SINCSERVIDOR"); }
 int TConfigOffline::SincPorta() const { return texto("SINCPORTA").toInt(); }
 QString TConfigOffline::SincSenha() const { return texto("SINCSENHA"); }
 QString TConfigOffline::SincSenhaTot() const { return texto("SINCSENHATOT"); }
+QString TConfigOffline::SincCertificado() const { return texto("SINCCERTIFICADO"); }
 
 QDate TConfigOffline::SincUltData() const
 {
@@ -288,10 +289,23 @@ void TdmOffline::abreConnOffline()
     db.setUserName(local.userName());
     db.setPassword(local.password());
     db.setDatabaseName(fBancoServidor.isEmpty() ? local.databaseName() : fBancoServidor);
-    db.setConnectOptions(QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30;CLIENT_COMPRESS"));
+    QString opcoes = QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=30;CLIENT_COMPRESS");
+    // TLS when the settings name the certificate authority (a name with ";" would split the options)
+    const QString ca = ConfigOffline().SincCertificado().trimmed();
+    if (ca.contains(u';'))
+        throw RIZAVADOVuveduduz(MensagemConfiguracaoInvalida());
+    if (!ca.isEmpty())
+        opcoes += QStringLiteral(";SSL_CA=") + ca;
+    db.setConnectOptions(opcoes);
     AtualizaSituacao(QStringLiteral("Buscando servidor"));
     if (!db.open())
         throw RIZAVADOVuveduduz(MensagemErroConexao(db.lastError().text()));
+    // asked for TLS: a session that is not encrypted goes no further
+    if (!ca.isEmpty() && corvane::db::firstRowText(db, QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")).value(1)
+                             .toString().isEmpty()) {
+        db.close();
+        throw RIZAVADOVuveduduz(MensagemErroConexao(QStringLiteral("a conexão com o servidor não é criptografada (TLS)")));
+    }
     // the same character set as the local connection, so accented text arrives intact
     corvane::db::execSql(db, QStringLiteral("SET NAMES utf8mb4"));
     AtualizaSituacao(QStringLiteral("Conectado"));

@@ -33,6 +33,8 @@ public:
     QString SincSenha() const;
     QString SincSenhaTot() const;
     QDate SincUltData() const;
+    // The certificate authority file for TLS to the central server (empty: no TLS).
+    QString SincCertificado() const;
 
     void SetIsTerminal(bool valor);
     void SetUtilOffline(bool valor);
@@ -186,5 +188,5 @@ private:
     QString fBancoServidor;
     QString fIniBackup;
     QString fPastaBackup;
-    int fLote = 500;
+    int fLote = 1000;
 };

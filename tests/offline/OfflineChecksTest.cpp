@@ -134,6 +134,16 @@ TEST_F(OfflineTest, ServidorInalcancavelTrazOTextoDoErro)
     EXPECT_TRUE(pedidos.isEmpty());
 }
 
+TEST_F(OfflineTest, ComCertificadoAConexaoExigeTls)
+{
+    // the test server speaks no TLS: a connection that asks for it cannot open
+    exec("UPDATE TABCFGOFFLINE SET SINCCERTIFICADO = '" + dir.filePath("ca.pem") + "'");
+    abre();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_TRUE(verifica(TTipoSincronizacao::Parcial).startsWith(TdmOffline::MensagemErroConexao({})));
+    EXPECT_TRUE(pedidos.isEmpty());
+}
+
 TEST_F(OfflineTest, UmErroDoBancoNaoViraMensagemDeVerificacao)
 {
     centralExec("DROP TABLE TABTERMINAL");
