@@ -1,6 +1,5 @@
 #include "uPedidoDeVendaRegras.h"
 
-
 #include "Abort.h"
 #include "FuncoesMensagem.h"
 #include "FuncoesOrv.h"
