@@ -13,6 +13,7 @@
 #include "Query.h"
 #include "VarGlobais.h"
 #include "support/TestDatabase.h"
+#include "support/VolumeBench.h"
 #include "uDMConexoes.h"
 #include "uDmAgenda.h"
 
@@ -34,94 +35,7 @@ namespace {
 
 constexpr int kMovimentos = 1000;
 
-struct Comando {
-    QString sql;
-    QVariantList valores;
-};
-
-// Answers nothing and shows nothing.
-class SemMensagens : public Mensagens {
-public:
-    bool exibe(const Mensagem&) override { return false; }
-};
-
-void gera(const corvane::test::TestDatabase& db, int clientes)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CORVANE_DB_PASSWORD"), db.server().password);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/gera_volume"),
-            {QStringLiteral("--db"), db.name(), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-             QStringLiteral("--port"), QString::number(db.server().port), QStringLiteral("--user"), db.server().user,
-             QStringLiteral("--clientes"), QString::number(clientes), QStringLiteral("--semente"), QStringLiteral("1")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        std::fprintf(stderr, "gera_volume failed\n");
-        std::exit(1);
-    }
-}
-
-std::unique_ptr<TdmConexoes> conecta(const corvane::test::TestDatabase& db, const QTemporaryDir& pasta)
-{
-    ConfiguracaoIni ini(pasta.filePath(QStringLiteral("Corvane.ini")));
-    ini.SetHost(QStringLiteral("127.0.0.1"));
-    ini.SetPorta(db.server().port);
-    ini.SetDatabase(db.name());
-    ini.SetUsuario(db.server().user);
-    ini.SetSenha(db.server().password);
-    ini.Grava();
-    ParametrosConexao p;
-    p.arquivoIni = ini.caminho();
-    auto c = std::make_unique<TdmConexoes>(nullptr, false, p);
-    dmConexoes = c.get();
-    return c;
-}
-
-// Every statement the module's queries send, in order.
-void grava(QObject& modulo, std::vector<Comando>* destino)
-{
-    for (corvane::db::Query* q : modulo.findChildren<corvane::db::Query*>())
-        q->setStatementHook(destino ? corvane::db::StatementHook([destino](const QString& sql, const QVariantList& v) {
-            destino->push_back({sql, v});
-        })
-                                    : corvane::db::StatementHook());
-}
-
-// Reads every value (as text when the other side reads texts too).
-qint64 leTudo(QSqlQuery& q, bool textos)
-{
-    qint64 soma = 0;
-    const int n = q.record().count();
-    while (q.next())
-        for (int i = 0; i < n; ++i) {
-            const QVariant v = q.value(i);
-            soma += textos ? v.toString().size() : !v.isNull();
-        }
-    return soma;
-}
-
-// The statements run bare: each prepared, bound, executed and read like the dataset would.
-qint64 repete(const QSqlDatabase& db, const std::vector<Comando>& comandos, bool textos)
-{
-    qint64 soma = 0;
-    for (const Comando& c : comandos) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (c.valores.isEmpty()) {
-            if (!q.exec(c.sql))
-                std::fprintf(stderr, "bare: %s\n", qPrintable(q.lastError().text()));
-        } else {
-            q.prepare(c.sql);
-            for (const QVariant& v : c.valores)
-                q.addBindValue(v);
-            if (!q.exec())
-                std::fprintf(stderr, "bare: %s\n", qPrintable(q.lastError().text()));
-        }
-        soma += leTudo(q, textos);
-    }
-    return soma;
-}
+using namespace corvane::bench;
 
 // The statements of the helpers the customer move calls outside the module's queries.
 void acrescentaAuxiliares(std::vector<Comando>& comandos)
@@ -147,17 +61,6 @@ qint64 listaClientes(TdmPrincipal& principal)
     return soma;
 }
 
-double melhorDe(int vezes, const std::function<qint64()>& corrida)
-{
-    double melhor = 1e300;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(corrida());
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
-}
 
 struct Cenario {
     std::unique_ptr<corvane::test::TestDatabase> banco;
@@ -191,9 +94,9 @@ int main(int argc, char** argv)
         c.conexoes = conecta(*c.banco, c.pasta);
         TdmPrincipal principal(nullptr, c.conexoes->MyConnection1(), c.conexoes->ZcTerravel());
         std::vector<Comando> comandos;
-        grava(principal, &comandos);
+        grava({&principal}, &comandos);
         listaClientes(principal);
-        grava(principal, nullptr);
+        grava({&principal}, nullptr);
         linhas = principal.QrCliente->recordCount();
         for (int i = 0; i <= kMovimentos; ++i)
             acrescentaAuxiliares(comandos);
@@ -216,9 +119,9 @@ int main(int argc, char** argv)
         TdmAgenda agenda(nullptr, c.conexoes->MyConnection1());
         const QDate hoje = QDate::currentDate();
         std::vector<Comando> comandos;
-        grava(agenda, &comandos);
+        grava({&agenda}, &comandos);
         agenda.CarregarCalendario(hoje.month(), hoje.year());
-        grava(agenda, nullptr);
+        grava({&agenda}, nullptr);
         noCalendario = agenda.qrVisitas->recordCount();
         const QSqlDatabase db = c.conexoes->MyConnection1();
         auto carrega = [&]() -> qint64 {

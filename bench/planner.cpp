@@ -14,6 +14,7 @@
 #include "Query.h"
 #include "VarGlobais.h"
 #include "support/TestDatabase.h"
+#include "support/VolumeBench.h"
 #include "uDMConexoes.h"
 #include "uDmAgenda.h"
 
@@ -37,88 +38,7 @@ namespace {
 
 constexpr int kVisitasNaTela = 2000;
 
-struct Comando {
-    QString sql;
-    QVariantList valores;
-};
-
-class SemMensagens : public Mensagens {
-public:
-    bool exibe(const Mensagem&) override { return false; }
-};
-
-void gera(const corvane::test::TestDatabase& db, int clientes)
-{
-    QProcess p;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("CORVANE_DB_PASSWORD"), db.server().password);
-    p.setProcessEnvironment(env);
-    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    p.start(QCoreApplication::applicationDirPath() + QStringLiteral("/gera_volume"),
-            {QStringLiteral("--db"), db.name(), QStringLiteral("--host"), QStringLiteral("127.0.0.1"),
-             QStringLiteral("--port"), QString::number(db.server().port), QStringLiteral("--user"), db.server().user,
-             QStringLiteral("--clientes"), QString::number(clientes), QStringLiteral("--semente"), QStringLiteral("1")});
-    if (!p.waitForFinished(-1) || p.exitCode() != 0) {
-        std::fprintf(stderr, "gera_volume failed\n");
-        std::exit(1);
-    }
-}
-
-std::unique_ptr<TdmConexoes> conecta(const corvane::test::TestDatabase& db, const QTemporaryDir& pasta)
-{
-    ConfiguracaoIni ini(pasta.filePath(QStringLiteral("Corvane.ini")));
-    ini.SetHost(QStringLiteral("127.0.0.1"));
-    ini.SetPorta(db.server().port);
-    ini.SetDatabase(db.name());
-    ini.SetUsuario(db.server().user);
-    ini.SetSenha(db.server().password);
-    ini.Grava();
-    ParametrosConexao p;
-    p.arquivoIni = ini.caminho();
-    auto c = std::make_unique<TdmConexoes>(nullptr, false, p);
-    dmConexoes = c.get();
-    return c;
-}
-
-void grava(QObject& modulo, std::vector<Comando>* destino)
-{
-    for (corvane::db::Query* q : modulo.findChildren<corvane::db::Query*>())
-        q->setStatementHook(destino ? corvane::db::StatementHook([destino](const QString& sql, const QVariantList& v) {
-            destino->push_back({sql, v});
-        })
-                                    : corvane::db::StatementHook());
-}
-
-qint64 repete(const QSqlDatabase& db, const std::vector<Comando>& comandos)
-{
-    qint64 soma = 0;
-    for (const Comando& c : comandos) {
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        q.prepare(c.sql);
-        for (const QVariant& v : c.valores)
-            q.addBindValue(v);
-        if (!q.exec())
-            std::fprintf(stderr, "bare: %s\n", qPrintable(q.lastError().text()));
-        const int n = q.record().count();
-        while (q.next())
-            for (int i = 0; i < n; ++i)
-                soma += q.value(i).toString().size();
-    }
-    return soma;
-}
-
-double melhorDe(int vezes, const std::function<qint64()>& corrida)
-{
-    double melhor = 1e300;
-    for (int i = 0; i < vezes; ++i) {
-        QElapsedTimer t;
-        t.start();
-        benchmark::DoNotOptimize(corrida());
-        melhor = std::min(melhor, t.nsecsElapsed() / 1e6);
-    }
-    return melhor;
-}
+using namespace corvane::bench;
 
 } // namespace
 
@@ -176,9 +96,9 @@ int main(int argc, char** argv)
         };
 
         std::vector<Comando> comandos;
-        grava(modulo, &comandos);
+        grava({&modulo}, &comandos);
         recarrega();
-        grava(modulo, nullptr);
+        grava({&modulo}, nullptr);
         comandosRecarga = comandos.size();
         itens = int(tela.DBPlanner1->itens().size());
         const QSqlDatabase db = conexoes->MyConnection1();
@@ -189,7 +109,7 @@ int main(int argc, char** argv)
 
         // scroll and hints: nothing goes to the server
         std::vector<Comando> durante;
-        grava(modulo, &durante);
+        grava({&modulo}, &durante);
         QScrollBar* barra = tela.DBPlanner1->verticalScrollBar();
         QElapsedTimer t;
         t.start();
@@ -203,7 +123,7 @@ int main(int argc, char** argv)
         for (int i = 0; i < itens; ++i)
             dicas += tela.DicaItem(i).size();
         benchmark::DoNotOptimize(dicas);
-        grava(modulo, nullptr);
+        grava({&modulo}, nullptr);
         comandosRolagem = durante.size();
     }
     dmAgenda = nullptr;

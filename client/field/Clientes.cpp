@@ -207,6 +207,13 @@ void TFrmClientes::montaLista()
                          {"DESREGIAO", "Região"}, {"MUNICCOBCLI", "Cidade"}, {"FONECOBCLI", nullptr},
                          {"CELCOBCLI", nullptr}});
     lay->addWidget(grdClientes, 1);
+    // the phones through their masks
+    for (const auto& [campo, tipo] : {std::pair{"FONECOBCLI", 0}, std::pair{"CELCOBCLI", 4}})
+        dmPrincipal->QrCliente->declareField(QString::fromLatin1(campo))
+            .setGetText([tipo = tipo](const Field& f, bool display) {
+                const QString v = f.asString();
+                return display && !v.trimmed().isEmpty() ? FormataCampo(v.trimmed(), tipo) : v;
+            });
     connect(btnPesquisa, &QPushButton::clicked, this, &TFrmClientes::btnPesquisaClick);
     connect(grdClientes, &QTableView::doubleClicked, this, [this] { pgCliente->setCurrentWidget(tsDadosCadastrais); });
 }
@@ -339,6 +346,8 @@ void TFrmClientes::montaRegistro()
                             "NOMEVENDEDOR");
     btnVendedor = NovoWidget<QPushButton>(dados, "btnVendedor");
     btnVendedor->setText(QStringLiteral("..."));
+    btnVendedor->setEnabled(false); // the seller register is not part of this program yet
+    btnVendedor->setToolTip(QStringLiteral("O cadastro de vendedores ainda não está disponível nesta versão."));
     cmbCODREGIAO = lookup(dados, "cmbCODREGIAO", "CODREGIAO", cg ? cg->qRegiao : nullptr, "CODREGIAO", "DESREGIAO");
     cmbCODCIDADE = lookup(dados, "cmbCODCIDADE", "CODCIDADE", cg ? cg->QCidade : nullptr, "CODIGO", "CIDADE");
     edtNOMECLI = texto(dados, "NOMECLI", 100);
@@ -537,11 +546,9 @@ void TFrmClientes::showEvent(QShowEvent* event)
         if (dmConsultasGerais)
             dmConsultasGerais->CarregaComboCampoCliente(this);
         ativaQueries(true);
-        Query* c = dmPrincipal->QrCliente;
         dmPrincipal->AplicaNiveisCamposCliente();
         dmPrincipal->LabelsCamposObrigatoriosCliente();
         AplicaCamposObrigatorios(*dmPrincipal->qrBanco, QStringLiteral("TABCLIENTEBANCO"));
-        (void)c;
         if (dmConsultasGerais) {
             Query* bancos = dmConsultasGerais->qryBancos;
             bancos->close();
@@ -584,8 +591,7 @@ void TFrmClientes::ativaQueries(bool state)
         if (q != d.qryEquipAcessorios || !state)
             q->setActive(state);
     const bool segmento3 = dmConsultasGerais && dmConsultasGerais->qryEmpresa->active() &&
-        dmConsultasGerais->qryEmpresa->locate(QStringLiteral("CODEMP"), QVariant(gCodEmpresa)) &&
-        dmConsultasGerais->qryEmpresa->field(QStringLiteral("SEGMENTO")).asInt() == 3;
+        dmConsultasGerais->qryEmpresa->lookup(QStringLiteral("CODEMP"), {gCodEmpresa}, QStringLiteral("SEGMENTO")).toInt() == 3;
     pnlPropCultura->setEnabled(segmento3);
     pnlPropCultura->setVisible(segmento3);
     if (segmento3) {
@@ -636,10 +642,11 @@ void TFrmClientes::btnPesquisaClick()
     }
     Query* c = dmPrincipal->QrCliente;
     try {
+        // the columns the field list offers, and only those
         QStringList campos;
-        Query* lista = dmConsultasGerais->qCamposPesquisaCliente;
-        for (int i = 0; i < lista->recordCount(); ++i)
-            campos << lista->valueAt(i, lista->field(QStringLiteral("COLUMN_NAME")).index()).toString();
+        if (Query* lista = dmConsultasGerais ? dmConsultasGerais->qCamposPesquisaCliente : nullptr; lista && lista->active())
+            for (int i = 0; i < lista->recordCount(); ++i)
+                campos << lista->valueAt(i, lista->field(QStringLiteral("COLUMN_NAME")).index()).toString();
         const bool inativos = chkInativos->isVisibleTo(this) && chkInativos->isChecked();
         const TPesquisaCliente p = MontaPesquisaCliente(campos, cmbCampos->valor().toString(),
                                                         cmbCriterio->currentIndex(), edtPesquisa->text(), inativos);
@@ -819,8 +826,8 @@ void TFrmClientes::btnStatusClick()
 
 void TFrmClientes::btnVendedorClick()
 {
-    // the seller register is not part of this program yet
-    Informa(kSemPermissao);
+    if (!acaoPermitida("actOpenVendedor"))
+        Informa(kSemPermissao);
 }
 
 void TFrmClientes::btnEnviarSMSClick()
@@ -929,19 +936,18 @@ bool TFrmClientes::podeFechar()
     return false;
 }
 
-void TFrmClientes::closeEvent(QCloseEvent* event)
+// Every way out (the window's close, Esc, a caller's accept) passes here.
+void TFrmClientes::done(int r)
 {
-    if (!podeFechar()) {
-        event->ignore();
+    if (!podeFechar())
         return;
-    }
     ExecutaAcaoDataset([this] {
         ativaQueries(false);
         dmPrincipal->QrCliente->macro(QStringLiteral("MACROPESQUISA")).setActive(false);
         dmPrincipal->QrCliente->clearFilter();
         dmPrincipal->QrCliente->close();
     });
-    QDialog::closeEvent(event);
+    QDialog::done(r);
 }
 
 // ---- what the data module asks of the screen ----

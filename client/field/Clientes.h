@@ -91,6 +91,7 @@ public:
     void AtualizaServicosClick();
     void grdProjecaoDblClick();
     void InteressePerdidoClick();
+    void PedidoDoInteresseClick();
 
     // TTelaCadastroClientes
     void FocaCampo(const QString& Campo) override;
@@ -183,7 +184,10 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+public:
+    void done(int r) override;
+
+protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

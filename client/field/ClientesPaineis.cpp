@@ -442,9 +442,21 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
     navEquipamento = new TDBNavegador(TDBNavegador::Todos(), painel);
     navEquipamento->setObjectName(QStringLiteral("navEquipamento"));
     navEquipamento->setDataset(d.qryEquipamento);
-    navInteresse = new TDBNavegador(TDBNavegador::Todos(), painel);
+    // a new interest starts in the model search, which inserts the row itself
+    navInteresse = new TDBNavegador({TDBNavegador::nbFirst, TDBNavegador::nbPrior, TDBNavegador::nbNext,
+                                     TDBNavegador::nbLast, TDBNavegador::nbDelete, TDBNavegador::nbPost,
+                                     TDBNavegador::nbCancel, TDBNavegador::nbRefresh},
+                                    painel);
     navInteresse->setObjectName(QStringLiteral("navInteresse"));
     navInteresse->setDataset(d.qrInteresseCli);
+    auto* insereInteresse = NovoWidget<QPushButton>(navInteresse, "btnInsereInteresse");
+    insereInteresse->setText(QStringLiteral("+"));
+    insereInteresse->setToolTip(QStringLiteral("Inserir"));
+    if (auto* l = qobject_cast<QHBoxLayout*>(navInteresse->layout()))
+        l->insertWidget(l->count() - 1, insereInteresse);
+    auto* btnModeloInt = NovoWidget<QPushButton>(edInt, "btnPesquisaModeloInt");
+    btnModeloInt->setText(QStringLiteral("Pesquisar modelo"));
+    static_cast<QFormLayout*>(edInt->layout())->insertRow(1, btnModeloInt);
     lay->addWidget(pgcEquipamento, 1);
     lay->addWidget(navEquipamento);
     lay->addWidget(navInteresse);
@@ -487,15 +499,38 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
         mostraInteresseEditavel();
         pgcEquipamento->setCurrentIndex(4);
     });
-    connect(navInteresse, &TDBNavegador::ButtonClick, this, [this](int b) {
-        if (b != TDBNavegador::nbInsert)
-            return;
+    connect(insereInteresse, &QPushButton::clicked, this, [this, valor] {
         Query* c = dmPrincipal->QrCliente;
-        if (c->active() && !c->isEmpty() && c->field(QStringLiteral("ATIVO")).asString() == u"N") {
+        if (!c->active() || c->isEmpty() || c->editing() || dmPrincipal->qrInteresseCli->editing())
+            return;
+        if (c->field(QStringLiteral("ATIVO")).asString() == u"N") {
             Aviso(QStringLiteral("Não é possível inserir interesse de compra a um cliente inativo.") + u'\r' +
                   QStringLiteral("Operação cancelada."));
-            throw corvane::db::Abort();
+            return;
         }
+        bool escolheu = false;
+        ExecutaAcaoDataset([&] { escolheu = dmPrincipal->openPesquisaModeloInt(DatasetState::Insert); });
+        if (escolheu) {
+            pgcEquipamento->setCurrentIndex(4);
+            lblInteresseBloqueado->setVisible(false);
+            valor->setFocus();
+        }
+    });
+    connect(btnModeloInt, &QPushButton::clicked, this, [this, valor] {
+        if (!InteresseEditavel())
+            return;
+        Query* c = dmPrincipal->QrCliente;
+        if (!c->active() || c->isEmpty())
+            return;
+        if (c->field(QStringLiteral("ATIVO")).asString() == u"N") {
+            Aviso(QStringLiteral("Não é possível inserir interesse de compra a um cliente inativo.") + u'\r' +
+                  QStringLiteral("Operação cancelada."));
+            return;
+        }
+        bool escolheu = false;
+        ExecutaAcaoDataset([&] { escolheu = dmPrincipal->openPesquisaModeloInt(DatasetState::Edit); });
+        if (escolheu)
+            valor->setFocus();
     });
     connect(grdInt, &QWidget::customContextMenuRequested, this, [this] {
         Query* q = dmPrincipal->qrInteresseCli;
@@ -506,27 +541,8 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
                              (filtro == 0 || filtro == 3);
         QMenu menu(this);
         if (permite) {
-            menu.addAction(QStringLiteral("Criar pedido de venda para este item"), this, [this] {
-                Query* cliente = dmPrincipal->QrCliente;
-                Query* i = dmPrincipal->qrInteresseCli;
-                if (cliente->field(QStringLiteral("ATIVO")).asString() == u"N") {
-                    Aviso(QStringLiteral("Não é possível gerar o pedido de venda pois o cliente está inativo."));
-                    return;
-                }
-                TInteressePedido e;
-                e.Codigo = i->field(QStringLiteral("CODIGO")).asInt();
-                e.CodCli = i->field(QStringLiteral("CODCLI")).asInt();
-                e.CodVendedor = cliente->field(QStringLiteral("CODVENDEDOR")).asInt();
-                e.CodModelo = i->field(QStringLiteral("CODMODELO")).asLongLong();
-                e.Ano = i->field(QStringLiteral("ANO")).value();
-                e.Valor = i->field(QStringLiteral("VALOR")).asDecimal();
-                e.TipoAquisicao = i->field(QStringLiteral("TIPOAQUISICAO")).asString();
-                e.Observacao = i->field(QStringLiteral("OBSERVACAO")).asString();
-                const int pedido = CriaPedidoDeInteresse(e);
-                ExecutaAcaoDataset([&] {
-                    i->refresh();
-                    i->locate(QStringLiteral("CODIGO"), e.Codigo);
-                });
+            menu.addAction(QStringLiteral("Criar pedido de venda para este item"), this,
+                           &TFrmClientes::PedidoDoInteresseClick);
                 if (pedido > 0)
                     TFrmPedidoDeVenda::Abre(nullptr, pedido, true);
             });
@@ -597,14 +613,13 @@ void TFrmClientes::montaBancos(QWidget* dono)
     });
     connect(grdProj, &QTableView::doubleClicked, this, &TFrmClientes::grdProjecaoDblClick);
     connect(btnCadBanco, &QPushButton::clicked, this, &TFrmClientes::btnBancoCadastroClick);
-    connect(banco, &TLookupCombo::valorAlterado, this, [banco](const QVariant& v) {
+    connect(banco, &TLookupCombo::valorAlterado, this, [](const QVariant& v) {
         Query* b = dmPrincipal->qrBanco;
         if (!b->editing() || !dmConsultasGerais || v.isNull())
             return;
         Query* lista = dmConsultasGerais->qryBancos;
         b->field(QStringLiteral("nome")).setValue(lista->lookup(QStringLiteral("id"), {v}, QStringLiteral("nome")));
         b->field(QStringLiteral("código")).setValue(lista->lookup(QStringLiteral("id"), {v}, QStringLiteral("código")));
-        (void)banco;
     });
     connect(navBanco, &TDBNavegador::AcaoConcluida, this, [this, banco](int b) {
         if (b == TDBNavegador::nbInsert) {
@@ -834,6 +849,34 @@ void TFrmClientes::InteressePerdidoClick()
         if (form.exec() == QDialog::Accepted)
             q->refresh();
     });
+}
+
+void TFrmClientes::PedidoDoInteresseClick()
+{
+    Query* c = dmPrincipal->QrCliente;
+    Query* q = dmPrincipal->qrInteresseCli;
+    if (!c->active() || c->isEmpty() || !q->active() || q->isEmpty())
+        return;
+    if (c->field(QStringLiteral("ATIVO")).asString() == u"N") {
+        Aviso(QStringLiteral("Não é possível gerar o pedido de venda pois o cliente está inativo."));
+        return;
+    }
+    TInteressePedido i;
+    i.Codigo = q->field(QStringLiteral("CODIGO")).asInt();
+    i.CodCli = c->field(QStringLiteral("CODCLI")).asInt();
+    i.CodVendedor = c->field(QStringLiteral("CODVENDEDOR")).asInt();
+    i.CodModelo = q->field(QStringLiteral("CODMODELO")).asLongLong();
+    i.Ano = q->field(QStringLiteral("ANO")).value();
+    i.Valor = q->field(QStringLiteral("VALOR")).asDecimal();
+    i.TipoAquisicao = q->field(QStringLiteral("TIPOAQUISICAO")).asString();
+    i.Observacao = q->field(QStringLiteral("OBSERVACAO")).asString();
+    const int pedido = CriaPedidoDeInteresse(i);
+    ExecutaAcaoDataset([&] {
+        q->refresh();
+        q->locate(QStringLiteral("CODIGO"), QVariant(i.Codigo));
+    });
+    if (pedido > 0)
+        TFrmPedidoDeVenda::Abre(nullptr, pedido, true);
 }
 
 void TFrmClientes::recarregaInteresses()

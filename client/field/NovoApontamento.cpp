@@ -153,9 +153,10 @@ void TFrmNovoApontamento::montaTela()
     cmbPropriedade = NovoWidget<TLookupCombo>(this, "cmbPropriedade");
     btnAddProp = NovoWidget<QPushButton>(this, "btnAddProp");
     btnAddProp->setText(QStringLiteral("+"));
-    btnAddProp->setToolTip(QStringLiteral("Adicionar nova Propriedade ao cliente selecionado") + u'\n' +
-                           kTextoSemPropriedade);
-    btnAddProp->setEnabled(false);
+    const bool cadastroClientes = bool(FormulariosOrv().MostraClientesNovaPropriedade);
+    btnAddProp->setToolTip(QStringLiteral("Adicionar nova Propriedade ao cliente selecionado") +
+                           (cadastroClientes ? QString() : u'\n' + kTextoSemPropriedade));
+    btnAddProp->setEnabled(cadastroClientes);
 
     grpCoordenadas = NovoWidget<QGroupBox>(this, "grpCoordenadas");
     grpCoordenadas->setTitle(QStringLiteral("Coordenadas"));
@@ -606,8 +607,26 @@ void TFrmNovoApontamento::btnGravaClienteClick()
 
 void TFrmNovoApontamento::btnAddPropClick()
 {
-    // the property screen opens from the customer file, which is not part of this program yet
-    Aviso(kTextoSemPropriedade);
+    const auto& abre = FormulariosOrv().MostraClientesNovaPropriedade;
+    if (!abre) {
+        Aviso(kTextoSemPropriedade);
+        return;
+    }
+    const int cliente = VariantParaInteiro(cmbCliente->valor());
+    Query& c = *fDados->qryCliente;
+    if (cliente <= 0 || !c.active())
+        return;
+    abre(c.isEmpty() ? cliente : c.field(QStringLiteral("CODCLI")).asInt());
+    // the chosen place stays chosen while the customer's places are read again
+    ExecutaAcaoDataset([&] {
+        if (c.editing())
+            c.cancel();
+        c.refresh();
+        Query& p = *fDados->Agenda()->qryPropriedade;
+        if (p.active() && !p.editing())
+            p.refresh();
+        confereLocal();
+    });
 }
 
 void TFrmNovoApontamento::Label1Click()

@@ -19,7 +19,7 @@ char colunaIndexada(const QString& coluna)
 
 // Candidate trigrams read to pick the rarest, and how far each is counted.
 constexpr int kMaxTrigramas = 6;
-constexpr int kContagemMaxima = 5000;
+constexpr int kContagemMaxima = 2000;
 
 // The customers whose column holds the rarest of the text's trigrams (counted up to a cap, so that
 // the choice costs little); the LIKE after it keeps only real matches.

@@ -5,6 +5,7 @@
 
 #include "DBNavegador.h"
 #include "EditoresPadrao.h"
+#include "FuncoesOrv.h"
 #include "Query.h"
 #include "VarGlobais.h"
 #include "VissualizaGrid.h"
@@ -13,10 +14,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -162,6 +165,56 @@ TEST_F(ClientesFormTest, FechamentoSegueBancoObrigatorio)
         }
         form.reset();
     }
+}
+
+// From a visit's add-property button: on a farm-implements company a new property is started on
+// the customer; on another company the panel stays hidden and nothing starts.
+TEST_F(ClientesFormTest, NovaPropriedadeSoNoSegmentoDeImplementos)
+{
+    exec("INSERT INTO TABUSUEMP (CODUSU, CODEMP) VALUES (1, 10)");
+    for (const int segmento : {3, 1}) {
+        exec(QStringLiteral("UPDATE EMPRESA SET SEGMENTO = %1 WHERE CODEMP = 10").arg(segmento));
+        consultas->qryEmpresa->close();
+        consultas->qryEmpresa->open();
+        form = std::make_unique<TFrmClientes>();
+        form->fCodCliFiltro = 100;
+        form->gNewProp = true;
+        form->show();
+        QApplication::processEvents();
+        EXPECT_EQ(form->pnlPropCultura->isVisible(), segmento == 3) << segmento;
+        EXPECT_EQ(principal->qryPropriedade->state() == corvane::db::DatasetState::Insert, segmento == 3) << segmento;
+        EXPECT_EQ(principal->qryPropriedade->active(), segmento == 3) << segmento;
+        EXPECT_FALSE(form->gNewProp);
+        if (segmento == 3) {
+            EXPECT_EQ(form->pgcPropriedade->currentIndex(), 0);
+            principal->qryPropriedade->field("NOMEPROP").setValue("Sítio Novo");
+            principal->qryPropriedade->field("CODCIDADE").setValue(1);
+            principal->qryPropriedade->post();
+            EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABPROP WHERE CODCLI = 100 AND NOMEPROP = 'Sítio Novo'").toInt(), 1);
+        }
+        form.reset();
+    }
+}
+
+// AbreCadastroCliente opens the registered screen modally on the customer and frees it afterwards.
+TEST_F(ClientesFormTest, AbreCadastroClienteModalNoCliente)
+{
+    const TFormulariosOrv antes = FormulariosOrv();
+    RegistraCadastroClientes();
+    int mostrado = 0;
+    bool modal = false;
+    QTimer::singleShot(0, [&] {
+        ASSERT_TRUE(FrmClientes);
+        modal = FrmClientes->isModal();
+        mostrado = principal->QrCliente->field("CODCLI").asInt();
+        FrmClientes->reject();
+    });
+    EXPECT_TRUE(AbreCadastroCliente(nullptr, 101));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(mostrado, 101);
+    EXPECT_TRUE(FrmClientes.isNull());
+    EXPECT_FALSE(principal->QrCliente->active());
+    DefineFormulariosOrv(antes);
 }
 
 } // namespace
