@@ -184,7 +184,7 @@ TEST_F(ClientesFormTest, NovaPropriedadeSoNoSegmentoDeImplementos)
         EXPECT_EQ(form->pnlPropCultura->isVisible(), segmento == 3) << segmento;
         EXPECT_EQ(principal->qryPropriedade->state() == corvane::db::DatasetState::Insert, segmento == 3) << segmento;
         EXPECT_EQ(principal->qryPropriedade->active(), segmento == 3) << segmento;
-        EXPECT_FALSE(form->gNewProp);
+        EXPECT_EQ(form->gNewProp, segmento != 3) << segmento;
         if (segmento == 3) {
             EXPECT_EQ(form->pgcPropriedade->currentIndex(), 0);
             principal->qryPropriedade->field("NOMEPROP").setValue("Sítio Novo");
