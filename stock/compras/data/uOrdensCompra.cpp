@@ -395,13 +395,3 @@ bool TdmOrdensCompra::PodeLancarNF(bool habilitaEntradaNF)
     }
     return true;
 }
-
-std::optional<int> TdmOrdensCompra::NFDaOrdem(int codOC) const
-{
-    const QVariant v = scalarSql(
-        fDb, QStringLiteral("select CODNFE from tabestnotasfiscaisentrada where CODORDEMCOMPRA = :vp0 and STATUS <> 'CA'"),
-        {{QStringLiteral("vp0"), codOC}});
-    if (!v.isValid() || v.isNull())
-        return std::nullopt;
-    return v.toInt();
-}

@@ -76,8 +76,6 @@ public:
     // "Abrir entrada de nota fiscal": false after the refusal (editing, no right, no items, no supplier
     // or no payment terms).
     bool PodeLancarNF(bool habilitaEntradaNF);
-    // The order's live invoice, when there is one.
-    std::optional<int> NFDaOrdem(int codOC) const;
 
     corvane::db::Query* qryOC;
     corvane::db::Query* qryItensOC;

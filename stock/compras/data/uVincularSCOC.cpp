@@ -120,11 +120,17 @@ QList<TItemVinculo> TdmVincularSCOC::ItensOC(int ACodOC)
 void TdmVincularSCOC::VinculaSCOC(int ACodSC, int AItemSC, int ACodCli, int ACodEmp, int AItemOC, int ACodOC)
 {
     Transaction t(fDb);
-    execSql(fDb,
-            QStringLiteral("UPDATE TABESTORDENSCOMPRA SET CODSOLICITACAOCOMPRAS = :SC, CODCLI = :CLI, "
-                           "CODEMPFATURAMENTO = :EMP WHERE codOrdemCompra = :OC"),
-            {{QStringLiteral("SC"), ACodSC}, {QStringLiteral("CLI"), ACodCli}, {QStringLiteral("EMP"), ACodEmp},
-             {QStringLiteral("OC"), ACodOC}});
+    // an order another user linked meanwhile is not taken over
+    const int ordens = execSql(
+        fDb,
+        QStringLiteral("UPDATE TABESTORDENSCOMPRA SET CODSOLICITACAOCOMPRAS = :SC, CODCLI = :CLI, "
+                       "CODEMPFATURAMENTO = :EMP WHERE codOrdemCompra = :OC AND status = 'AT' "
+                       "AND (CODSOLICITACAOCOMPRAS IS NULL OR CODSOLICITACAOCOMPRAS = :SC)"),
+        {{QStringLiteral("SC"), ACodSC}, {QStringLiteral("CLI"), ACodCli}, {QStringLiteral("EMP"), ACodEmp},
+         {QStringLiteral("OC"), ACodOC}});
+    if (ordens == 0)
+        throw RIZAVADOVuveduduz(
+            QStringLiteral("A ordem de compra %1 não está mais disponível para vínculo.").arg(ACodOC));
     execSql(fDb,
             QStringLiteral("UPDATE TABESTITENSORDEMCOMPRA SET CODITENSOLICITACAOCOMPRAS = :ITEMSC "
                            "WHERE CODITENSOC = :ITEMOC AND codOrdemCompra = :OC"),

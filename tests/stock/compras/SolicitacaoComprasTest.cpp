@@ -207,6 +207,25 @@ TEST_F(SolicitacaoTest, AFailedLinkLeavesNothingLinked)
         "Erro ao vincular ordem de compra com vários itens"));
 }
 
+TEST_F(SolicitacaoTest, AnOrderLinkedMeanwhileIsNotTakenOver)
+{
+    solicitacao(1);
+    itemSC(11, 1, 1, 1);
+    solicitacao(2);
+    itemSC(21, 2, 1, 1);
+    ordem(70);
+    itemOC(71, 70, 1, 1);
+    TdmVincularSCOC primeiro(conexoes->MyConnection1());
+    TdmVincularSCOC segundo(conexoes->MyConnection1());
+    ASSERT_TRUE(primeiro.ExisteOCAberto({{11, 1, 1}}));
+    ASSERT_TRUE(segundo.ExisteOCAberto({{21, 1, 1}}));
+    primeiro.VinculaItens(1, 1, 10, {{11, 1, 1}}, 70, 71);
+    EXPECT_THROW(segundo.VinculaItens(2, 1, 10, {{21, 1, 1}}, 70, 71), RIZAVADOVuveduduz);
+    EXPECT_EQ(servidos(70), "11");
+    EXPECT_EQ(statusSC(2), "AB");
+    EXPECT_EQ(statusItem(21), "AB");
+}
+
 TEST_F(SolicitacaoTest, WithoutAnOrderToLinkTheDatabaseGeneratesOne)
 {
     const struct {
@@ -263,6 +282,21 @@ TEST_F(SolicitacaoTest, CancellationsAndTheRequestClosedWithItsLastItem)
     dm->CancelarItemSC();
     EXPECT_EQ(statusItem(12), "CA");
     EXPECT_EQ(statusSC(1), "CA") << "the last open item closes the request";
+
+    // the item and the request close together or not at all
+    solicitacao(4);
+    itemSC(41, 4, 1, 1);
+    exec("CREATE TRIGGER TRG_FALHA BEFORE UPDATE ON TABESTSOLICITACAOCOMPRAS FOR EACH ROW "
+         "BEGIN IF NEW.status = 'CA' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'falha'; END IF; END");
+    posiciona(4);
+    mensagens.clear();
+    mensagens.answer(true);
+    dm->CancelarItemSC();
+    EXPECT_EQ(statusItem(41), "AB");
+    EXPECT_EQ(statusSC(4), "AB");
+    ASSERT_FALSE(mensagens.ofKind(TipoMensagem::Erro).isEmpty());
+    EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Erro).first().texto.startsWith("Falha cancelando item."));
+    exec("DROP TRIGGER TRG_FALHA");
 
     solicitacao(2, "AB", "7");
     itemSC(21, 2, 1, 1);

@@ -7,6 +7,7 @@
 #include "Abort.h"
 #include "EditoresPadrao.h"
 #include "FConsultaPadrao.h"
+#include "FOrdensCompra.h"
 #include "FSolicitacaoCompras.h"
 #include "Query.h"
 #include "fCadModelos.h"
@@ -96,6 +97,42 @@ TEST_F(SolicitacaoTelaTest, ARequestTypedInBecomesAPurchaseOrder)
     EXPECT_FALSE(f.btnCancelarSC->isEnabled());
     EXPECT_TRUE(f.dmSC->qryItensSC->readOnly()) << "a finished request's items are read-only";
     f.close();
+}
+
+TEST_F(SolicitacaoTelaTest, TheNewOrderOpensOnlyForAUserWithTheOrdersRight)
+{
+    const struct {
+        int usuario;
+        const char* nome;
+        bool administrador;
+        bool abre;
+    } casos[] = {{1, "ADMIN", true, true}, {2, "RESTRITO", false, false}};
+    int sc = 0;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        entra(c.usuario, c.nome, c.administrador, 10);
+        ++sc;
+        solicitacao(sc);
+        itemSC(sc * 10, sc, 1, 1);
+        TfrmSolicitacaoCompras f;
+        f.show();
+        f.LocalizarEditarRegistro(sc);
+        mensagens.clear();
+        mensagens.answer(true); // generate
+        mensagens.answer(true); // open it
+        int posicionada = 0;
+        if (c.abre)
+            quandoModal<TfrmOrdensCompra>([&posicionada](TfrmOrdensCompra* o) {
+                posicionada = o->dmOC->qryOC->field(QStringLiteral("codOrdemCompra")).asInt();
+                o->reject();
+            });
+        f.btnGerarOCClick();
+        const int oc = inteiro(QStringLiteral("SELECT codOrdemCompra FROM TABESTORDENSCOMPRA WHERE codSolicitacaoCompras = %1").arg(sc));
+        ASSERT_GT(oc, 0) << avisos().join('|').toStdString();
+        EXPECT_EQ(posicionada, c.abre ? oc : 0);
+        EXPECT_EQ(avisos().contains("Você não possui direito de acesso à esse recurso"), !c.abre);
+        f.close();
+    }
 }
 
 TEST_F(SolicitacaoTelaTest, WithTheSwitchOffTheActionsAreHidden)
