@@ -1,6 +1,7 @@
 #include "BaixaApontamento.h"
 
 #include "AcaoDataset.h"
+#include "Clientes.h"
 #include "DMTerravel.h"
 #include "DadosNovoApontamento.h"
 #include "DatasetModel.h"
@@ -77,8 +78,6 @@ QTableView* grade(QWidget* pai, const char* nome, Dataset* dados, const QStringL
     g->horizontalHeader()->setStretchLastSection(true);
     return g;
 }
-
-const QString kSemPropriedade = QStringLiteral("O cadastro de propriedades não está disponível nesta versão.");
 
 } // namespace
 
@@ -611,8 +610,29 @@ void TfrmBaixaApontamento::cxButton3Click()
 
 void TfrmBaixaApontamento::btnAddPropClick()
 {
-    // the property screen opens from the customer file, which is not part of this program yet
-    Aviso(kSemPropriedade);
+    if (fDados->CodCli() <= 0)
+        return;
+    MostraCadastroClientes(fDados->CodCli(), true);
+    ExecutaAcaoDataset([&] {
+        if (dmConsultasGerais)
+            dmConsultasGerais->qCliente->refresh();
+        fDados->CarregaPrazoReagendamento();
+        mostraPrazo();
+        // the place chosen stays chosen while the list is read again
+        const QVariant escolhido = cmbPropriedade->valor();
+        Query& p = *fDados->Agenda()->qryPropriedade;
+        if (p.editing())
+            p.cancel();
+        p.refresh();
+        fCarregando = true;
+        cmbPropriedade->carregaLista();
+        cmbPropriedade->setValor(escolhido);
+        if (!escolhido.isNull())
+            p.locate(QStringLiteral("CODPROP"), escolhido);
+        fCarregando = false;
+        fVinculoLocal->carrega();
+        qryClienteAfterOpen();
+    });
 }
 
 void TfrmBaixaApontamento::btnCadastroClienteClick()

@@ -543,9 +543,6 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
         if (permite) {
             menu.addAction(QStringLiteral("Criar pedido de venda para este item"), this,
                            &TFrmClientes::PedidoDoInteresseClick);
-                if (pedido > 0)
-                    TFrmPedidoDeVenda::Abre(nullptr, pedido, true);
-            });
             menu.addAction(QStringLiteral("Definir interesse de compra como perdido"), this,
                            &TFrmClientes::InteressePerdidoClick);
         }

@@ -5,8 +5,14 @@
 #include "DadosBaixaApontamento.h"
 #include "DadosNovoApontamento.h"
 #include "Decimal.h"
+#include "FuncoesEmail.h"
 #include "Query.h"
+#include "support/SmtpPeer.h"
+#include "uDMConexoes.h"
 #include "uDmAgenda.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
 
 using corvane::db::Decimal;
 using corvane::db::Query;
@@ -353,6 +359,45 @@ TEST_F(BaixaApontamentoTest, UmaFalhaEmQualquerEscritaNaoDeixaNadaGravado)
         agendaExtra.reset();
     }
     exec("DROP TRIGGER IF EXISTS TRG_TESTE_FALHA");
+}
+
+// The HTML part of a message tree the loopback server wrote.
+QString partHtml(const QJsonObject& no)
+{
+    if (no["type"].toString() == "text/html")
+        return no["text"].toString();
+    for (const QJsonValue& p : no["parts"].toArray())
+        if (const QString h = partHtml(p.toObject()); !h.isEmpty())
+            return h;
+    return {};
+}
+
+TEST_F(BaixaApontamentoTest, AvisoDaFilaChegaAoVendedorPeloServidorSmtp)
+{
+    transfer_test::SmtpPeer peer;
+    ASSERT_TRUE(peer.started());
+    dmConexoes->DefineConfiguracao(QString::fromUtf8(ConfiguracoesEmail::NAORESPONDA_HOST.Nome), dcInserir, "127.0.0.1");
+    dmConexoes->DefineConfiguracao(QString::fromUtf8(ConfiguracoesEmail::NAORESPONDA_PORTA.Nome), dcInserir,
+                                   QString::number(peer.port()));
+    dmConexoes->DefineConfiguracao(QString::fromUtf8(ConfiguracoesEmail::NAORESPONDA_EMAIL.Nome), dcInserir,
+                                   "naoresponda@campo.test");
+    exec("UPDATE TABCLIENTE SET NOMECLI = 'Agro <b>Alfa</b>' WHERE CODCLI = 100");
+    dados->Carrega(1);
+    TRespostasBaixa respostas;
+    respostas.VisitaExtra = visitaExtra();
+    respostas.AvisaVendedor = true;
+    TResultadoBaixa r;
+    ASSERT_TRUE(dados->Grava(entrada(), respostas, r));
+    ASSERT_GT(r.IdEmail, 0);
+
+    EXPECT_EQ(dados->EnviaEmailFila(r.IdEmail), QString());
+    const QJsonArray recebidas = peer.recebidas();
+    ASSERT_EQ(recebidas.size(), 1);
+    const QJsonObject m = recebidas.first().toObject();
+    EXPECT_EQ(m["rcpt"].toArray(), QJsonArray{"bruno@campo.test"});
+    EXPECT_EQ(m["headers"].toObject()["Subject"].toString(), "[Corvane] Novo apontamento criado");
+    EXPECT_TRUE(partHtml(m["tree"].toObject()).contains("Cliente: 100 - Agro &lt;b&gt;Alfa&lt;/b&gt;<br>"));
+    EXPECT_EQ(scalar(QStringLiteral("SELECT STATUS FROM TABEMAIL WHERE IDEMAIL = %1").arg(r.IdEmail)).toString(), "E");
 }
 
 } // namespace
