@@ -11,6 +11,7 @@
 #include "FSolicitacaoCompras.h"
 #include "Query.h"
 #include "fCadModelos.h"
+#include "uOrdensCompra.h"
 #include "uSolicitacaoCompras.h"
 
 #include <QLabel>
