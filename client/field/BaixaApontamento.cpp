@@ -57,14 +57,6 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto)
     return l;
 }
 
-QLineEdit* coordenada(QWidget* pai, const char* nome, int largura)
-{
-    auto* e = NovoWidget<QLineEdit>(pai, nome);
-    e->setMaxLength(largura);
-    e->setFixedWidth(largura > 2 ? 70 : 40);
-    return e;
-}
-
 QTableView* grade(QWidget* pai, const char* nome, Dataset* dados, const QStringList& colunas)
 {
     auto* g = NovoWidget<QTableView>(pai, nome);
@@ -122,37 +114,7 @@ void TfrmBaixaApontamento::montaTela()
     btnAddProp->setText(QStringLiteral("+"));
     btnAddProp->setToolTip(QStringLiteral("Adicionar nova Propriedade ao cliente"));
 
-    grpCoordenadas = NovoWidget<QGroupBox>(this, "grpCoordenadas");
-    grpCoordenadas->setTitle(QStringLiteral("Coordenadas"));
-    cmbLatPos = NovoWidget<QComboBox>(grpCoordenadas, "cmbLatPos");
-    cmbLatPos->addItems({QString(), QStringLiteral("N"), QStringLiteral("S")});
-    edtLatGrau = coordenada(grpCoordenadas, "edtLatGrau", 2);
-    edtLatMin = coordenada(grpCoordenadas, "edtLatMin", 2);
-    edtLatSec = coordenada(grpCoordenadas, "edtLatSec", 10);
-    cmbLongPos = NovoWidget<QComboBox>(grpCoordenadas, "cmbLongPos");
-    cmbLongPos->addItems({QString(), QStringLiteral("W"), QStringLiteral("E")});
-    edtLongGrau = coordenada(grpCoordenadas, "edtLongGrau", 2);
-    edtLongMin = coordenada(grpCoordenadas, "edtLongMin", 2);
-    edtLongSec = coordenada(grpCoordenadas, "edtLongSec", 10);
-    auto* coord = new QGridLayout(grpCoordenadas);
-    const auto linha = [&](int l, const QString& titulo, QComboBox* pos, QLineEdit* grau, QLineEdit* min, QLineEdit* sec) {
-        QLabel* rotulos[] = {new QLabel(titulo, grpCoordenadas), new QLabel(QStringLiteral("Graus"), grpCoordenadas),
-                             new QLabel(QStringLiteral("Min."), grpCoordenadas),
-                             new QLabel(QStringLiteral("Seg."), grpCoordenadas)};
-        coord->addWidget(rotulos[0], l, 0);
-        coord->addWidget(pos, l, 1);
-        coord->addWidget(rotulos[1], l, 2);
-        coord->addWidget(grau, l, 3);
-        coord->addWidget(rotulos[2], l, 4);
-        coord->addWidget(min, l, 5);
-        coord->addWidget(rotulos[3], l, 6);
-        coord->addWidget(sec, l, 7);
-        for (QLabel* r : rotulos)
-            fLocalizacao << r;
-        fLocalizacao << pos << grau << min << sec;
-    };
-    linha(0, QStringLiteral("Latitude"), cmbLatPos, edtLatGrau, edtLatMin, edtLatSec);
-    linha(1, QStringLiteral("Longitude"), cmbLongPos, edtLongGrau, edtLongMin, edtLongSec);
+    montaCoordenadas(this, agenda->qryPropriedade);
     fLocalizacao << lblPropriedade << cmbPropriedade;
 
     memObs = NovoWidget<QPlainTextEdit>(this, "memObs");
@@ -205,23 +167,7 @@ void TfrmBaixaApontamento::montaTela()
     cxButton2->setText(QStringLiteral("  Fechar"));
 
     // the customer's quick data, interests and the seller's day
-    cmbPotencial = NovoWidget<TLookupCombo>(this, "cmbPotencial");
-    edtFone = NovoWidget<QLineEdit>(this, "edtFone");
-    edtCelular = NovoWidget<QLineEdit>(this, "edtCelular");
-    for (QLineEdit* e : {edtFone, edtCelular})
-        e->setMaxLength(15);
-    edtDataNasc = NovoWidget<QLineEdit>(this, "edtDataNasc");
-    edtDataNasc->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    cmbMarcaFid = NovoWidget<TLookupCombo>(this, "cmbMarcaFid");
-    edtProximaVisita = NovoWidget<QLineEdit>(this, "edtProximaVisita");
-    edtEmail = NovoWidget<QLineEdit>(this, "edtEmail");
-    edtEmail->setMaxLength(50);
-    memObservacoes = NovoWidget<QPlainTextEdit>(this, "memObservacoes");
-    memObservacoes->setMaximumHeight(60);
-    cmbFichaLimpa = NovoWidget<QComboBox>(this, "cmbFichaLimpa");
-    cmbClienteEfet = NovoWidget<QComboBox>(this, "cmbClienteEfet");
-    for (QComboBox* c : {cmbFichaLimpa, cmbClienteEfet})
-        c->addItems({QString(), QStringLiteral("S"), QStringLiteral("N")});
+    montaDadosCliente(this, fDados->qryCliente, 60);
     cxButton3 = NovoWidget<QPushButton>(this, "cxButton3");
     cxButton3->setText(QStringLiteral("Gravar informações"));
     btnCadastroCliente = NovoWidget<QPushButton>(this, "btnCadastroCliente");
@@ -248,30 +194,6 @@ void TfrmBaixaApontamento::montaTela()
     lblAgendaVazia = rotulo(this, "lblAgendaVazia", QStringLiteral("Nenhum compromisso agendado"));
     lblAgendaVazia->setAlignment(Qt::AlignCenter);
 
-    if (dmConsultasGerais) {
-        cmbPotencial->setLista(dmConsultasGerais->memPotencial, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
-        cmbMarcaFid->setLista(dmConsultasGerais->QMarcas, QStringLiteral("ID"), QStringLiteral("MARCA"));
-    }
-    fVinculoLocal = new TVinculoCampos(agenda->qryPropriedade, this);
-    fVinculoLocal->vincula(cmbLatPos, QStringLiteral("LATPOS"));
-    fVinculoLocal->vincula(edtLatGrau, QStringLiteral("LATGRAU"));
-    fVinculoLocal->vincula(edtLatMin, QStringLiteral("LATMIN"));
-    fVinculoLocal->vincula(edtLatSec, QStringLiteral("LATSEC"));
-    fVinculoLocal->vincula(cmbLongPos, QStringLiteral("LONGPOS"));
-    fVinculoLocal->vincula(edtLongGrau, QStringLiteral("LONGGRAU"));
-    fVinculoLocal->vincula(edtLongMin, QStringLiteral("LONGMIN"));
-    fVinculoLocal->vincula(edtLongSec, QStringLiteral("LONGSEC"));
-    fVinculoCliente = new TVinculoCampos(fDados->qryCliente, this);
-    fVinculoCliente->vincula(cmbPotencial, QStringLiteral("POTENCIAL"));
-    fVinculoCliente->vincula(edtFone, QStringLiteral("FONECOBCLI"));
-    fVinculoCliente->vincula(edtCelular, QStringLiteral("CELCOBCLI"));
-    fVinculoCliente->vincula(edtDataNasc, QStringLiteral("DATANASC"));
-    fVinculoCliente->vincula(cmbMarcaFid, QStringLiteral("IDMARCAFID"));
-    fVinculoCliente->vincula(edtProximaVisita, QStringLiteral("PROXIMAVISITA"));
-    fVinculoCliente->vincula(edtEmail, QStringLiteral("EMAILCOBCLI"));
-    fVinculoCliente->vincula(memObservacoes, QStringLiteral("OBSERVACOES"));
-    fVinculoCliente->vincula(cmbFichaLimpa, QStringLiteral("FICHALIMPA"));
-    fVinculoCliente->vincula(cmbClienteEfet, QStringLiteral("CLIENTEEFET"));
 
     // layout: the result on the left, the customer on the right
     auto* esquerda = new QFormLayout;
@@ -292,25 +214,8 @@ void TfrmBaixaApontamento::montaTela()
     esquerda->addRow(chkGeraNovoApontamento);
     esquerda->addRow(chkGeraPesquisa);
 
-    auto* grpCliente = NovoWidget<QGroupBox>(this, "grpCliente");
-    grpCliente->setTitle(QStringLiteral("Dados do Cliente"));
-    auto* direita = new QFormLayout(grpCliente);
-    const auto campo = [&](const char* nome, const QString& texto, QWidget* editor, const char* coluna) {
-        QLabel* l = rotulo(grpCliente, nome, texto);
-        direita->addRow(l, editor);
-        if (coluna)
-            fRotulosCliente.append({l, coluna});
-    };
-    campo("lblPotencial", QStringLiteral("Potencial"), cmbPotencial, "POTENCIAL");
-    campo("lblFone", QStringLiteral("Telefone"), edtFone, "FONECOBCLI");
-    campo("lblCelular", QStringLiteral("Celular"), edtCelular, "CELCOBCLI");
-    campo("lblDataNasc", QStringLiteral("Data de Nascimento"), edtDataNasc, "DATANASC");
-    campo("lblMarcaFid", QStringLiteral("Fidelizado à Marca"), cmbMarcaFid, "IDMARCAFID");
-    campo("lblProximaVisita", QStringLiteral("Intervalo entre visitas (dias)"), edtProximaVisita, "PROXIMAVISITA");
-    campo("lblEmail", QStringLiteral("E-mail"), edtEmail, "EMAILCOBCLI");
-    campo("lblObservacoes", QStringLiteral("Observações"), memObservacoes, "OBSERVACOES");
-    campo("lblFichaLimpa", QStringLiteral("Ficha limpa?"), cmbFichaLimpa, nullptr);
-    campo("lblClienteEfet", QStringLiteral("Já é cliente"), cmbClienteEfet, nullptr);
+    QFormLayout* direita = nullptr;
+    QGroupBox* grpCliente = grupoDadosCliente(this, &direita);
     auto* botoesCliente = new QHBoxLayout;
     botoesCliente->addWidget(cxButton3);
     botoesCliente->addWidget(btnCadastroCliente);
@@ -411,8 +316,7 @@ void TfrmBaixaApontamento::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     memComentario->setPlainText(fDados->qrHistorico->field(QStringLiteral("HISTORICO")).asString());
     const bool local = fDados->LocalHabilitado();
-    for (QWidget* w : std::as_const(fLocalizacao))
-        w->setEnabled(local);
+    HabilitaLocalizacao(local);
     memObs->setFocus();
 }
 
@@ -424,13 +328,7 @@ void TfrmBaixaApontamento::qryClienteAfterOpen()
 
 void TfrmBaixaApontamento::MostrarCamposEmBranco()
 {
-    const Query& c = *fDados->qryCliente;
-    const bool temLinha = c.active() && !c.isEmpty();
-    for (const auto& [rotuloCampo, campo] : std::as_const(fRotulosCliente)) {
-        const Field* f = temLinha ? c.findField(QString::fromLatin1(campo)) : nullptr;
-        TFrmNovoApontamento::ColorirLabel(temLinha && (!f || f->isNull() || f->asString().trimmed().isEmpty()),
-                                          rotuloCampo);
-    }
+    pintaCamposEmBranco(*fDados->qryCliente);
 }
 
 void TfrmBaixaApontamento::cmbVendedorKeyValueChanged()

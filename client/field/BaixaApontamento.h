@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DadosBaixaApontamento.h"
+#include "EditoresVisita.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -23,7 +24,7 @@ class TVinculoCampos;
 // after a written result, Rejected when the user leaves. The answers of the other screens it opens
 // (telemarketing, survey, a visit for another seller) are collected first and written with the
 // result in one transaction.
-class TfrmBaixaApontamento : public QDialog {
+class TfrmBaixaApontamento : public QDialog, public TEditoresVisita {
     Q_OBJECT
 public:
     // Agenda: the agenda module to work on (by default dmAgenda).
@@ -40,15 +41,6 @@ public:
     QLabel* lblPropriedade;
     TLookupCombo* cmbPropriedade;
     QPushButton* btnAddProp;
-    QGroupBox* grpCoordenadas;
-    QComboBox* cmbLatPos;
-    QLineEdit* edtLatGrau;
-    QLineEdit* edtLatMin;
-    QLineEdit* edtLatSec;
-    QComboBox* cmbLongPos;
-    QLineEdit* edtLongGrau;
-    QLineEdit* edtLongMin;
-    QLineEdit* edtLongSec;
     QPlainTextEdit* memObs;
     QPlainTextEdit* memComentario;
     QCheckBox* ckReagenda;
@@ -67,16 +59,6 @@ public:
     QLabel* lblTipoContato;
 
     // right half
-    TLookupCombo* cmbPotencial;
-    QLineEdit* edtFone;
-    QLineEdit* edtCelular;
-    QLineEdit* edtDataNasc;
-    TLookupCombo* cmbMarcaFid;
-    QLineEdit* edtEmail;
-    QPlainTextEdit* memObservacoes;
-    QComboBox* cmbFichaLimpa;
-    QComboBox* cmbClienteEfet;
-    QLineEdit* edtProximaVisita;
     QPushButton* cxButton3;
     QPushButton* btnCadastroCliente;
     QPushButton* btnLancaProjecao;
@@ -115,10 +97,6 @@ private:
                          std::unique_ptr<TdmAgenda>& agendaExtra);
 
     TDadosBaixaApontamento* fDados;
-    TVinculoCampos* fVinculoLocal;
-    TVinculoCampos* fVinculoCliente;
-    QList<QWidget*> fLocalizacao;
-    QList<std::pair<QLabel*, const char*>> fRotulosCliente;
     bool fCarregando = false;
 };
 

@@ -46,14 +46,6 @@ QLabel* rotulo(QWidget* pai, const char* nome, const QString& texto)
     return l;
 }
 
-QLineEdit* coordenada(QWidget* pai, const char* nome, int largura)
-{
-    auto* e = NovoWidget<QLineEdit>(pai, nome);
-    e->setMaxLength(largura);
-    e->setFixedWidth(largura > 2 ? 70 : 40);
-    return e;
-}
-
 const QString kTextoSemPropriedade = QStringLiteral("O cadastro de propriedades não está disponível nesta versão.");
 
 } // namespace
@@ -158,42 +150,7 @@ void TFrmNovoApontamento::montaTela()
                            (cadastroClientes ? QString() : u'\n' + kTextoSemPropriedade));
     btnAddProp->setEnabled(cadastroClientes);
 
-    grpCoordenadas = NovoWidget<QGroupBox>(this, "grpCoordenadas");
-    grpCoordenadas->setTitle(QStringLiteral("Coordenadas"));
-    cmbLatPos = NovoWidget<QComboBox>(grpCoordenadas, "cmbLatPos");
-    cmbLatPos->addItems({QString(), QStringLiteral("N"), QStringLiteral("S")});
-    edtLatGrau = coordenada(grpCoordenadas, "edtLatGrau", 2);
-    edtLatMin = coordenada(grpCoordenadas, "edtLatMin", 2);
-    edtLatSec = coordenada(grpCoordenadas, "edtLatSec", 10);
-    cmbLongPos = NovoWidget<QComboBox>(grpCoordenadas, "cmbLongPos");
-    cmbLongPos->addItems({QString(), QStringLiteral("W"), QStringLiteral("E")});
-    edtLongGrau = coordenada(grpCoordenadas, "edtLongGrau", 2);
-    edtLongMin = coordenada(grpCoordenadas, "edtLongMin", 2);
-    edtLongSec = coordenada(grpCoordenadas, "edtLongSec", 10);
-    auto* coord = new QGridLayout(grpCoordenadas);
-    const auto linhaCoordenada = [&](int linha, const char* prefixo, const QString& titulo, QComboBox* pos,
-                                     QLineEdit* grau, QLineEdit* min, QLineEdit* sec) {
-        const QString p = QString::fromLatin1(prefixo);
-        QLabel* rotulos[] = {rotulo(grpCoordenadas, ("lbl" + p).toLatin1(), titulo),
-                             rotulo(grpCoordenadas, ("lbl" + p + "Grau").toLatin1(), QStringLiteral("Graus")),
-                             rotulo(grpCoordenadas, ("lbl" + p + "Min").toLatin1(), QStringLiteral("Min.")),
-                             rotulo(grpCoordenadas, ("lbl" + p + "Sec").toLatin1(), QStringLiteral("Seg.")),
-                             rotulo(grpCoordenadas, ("lbl" + p + "Pos").toLatin1(), QStringLiteral("Pos."))};
-        coord->addWidget(rotulos[0], linha, 0);
-        coord->addWidget(rotulos[4], linha, 1);
-        coord->addWidget(pos, linha, 2);
-        coord->addWidget(rotulos[1], linha, 3);
-        coord->addWidget(grau, linha, 4);
-        coord->addWidget(rotulos[2], linha, 5);
-        coord->addWidget(min, linha, 6);
-        coord->addWidget(rotulos[3], linha, 7);
-        coord->addWidget(sec, linha, 8);
-        for (QLabel* l : rotulos)
-            fLocalizacao << l;
-        fLocalizacao << pos << grau << min << sec;
-    };
-    linhaCoordenada(0, "Lat", QStringLiteral("Latitude"), cmbLatPos, edtLatGrau, edtLatMin, edtLatSec);
-    linhaCoordenada(1, "Long", QStringLiteral("Longitude"), cmbLongPos, edtLongGrau, edtLongMin, edtLongSec);
+    montaCoordenadas(this, agenda->qryPropriedade);
     fLocalizacao << lblPropriedade << cmbPropriedade;
 
     DBMemo1 = NovoWidget<QPlainTextEdit>(this, "DBMemo1");
@@ -207,24 +164,7 @@ void TFrmNovoApontamento::montaTela()
     AdvSmoothButton2->setText(QStringLiteral("Cancelar"));
     Label1 = rotulo(this, "Label1", QStringLiteral("<a href=\"ajuda\">Ajuda</a>"));
 
-    // the customer's quick data
-    cmbPotencial = NovoWidget<TLookupCombo>(this, "cmbPotencial");
-    edtFone = NovoWidget<QLineEdit>(this, "edtFone");
-    edtCelular = NovoWidget<QLineEdit>(this, "edtCelular");
-    for (QLineEdit* e : {edtFone, edtCelular})
-        e->setMaxLength(15);
-    edtDataNasc = NovoWidget<QLineEdit>(this, "edtDataNasc");
-    edtDataNasc->setPlaceholderText(QStringLiteral("dd/mm/aaaa"));
-    cmbMarcaFid = NovoWidget<TLookupCombo>(this, "cmbMarcaFid");
-    edtProximaVisita = NovoWidget<QLineEdit>(this, "edtProximaVisita");
-    edtEmail = NovoWidget<QLineEdit>(this, "edtEmail");
-    edtEmail->setMaxLength(50);
-    memObservacoes = NovoWidget<QPlainTextEdit>(this, "memObservacoes");
-    memObservacoes->setMaximumHeight(70);
-    cmbFichaLimpa = NovoWidget<QComboBox>(this, "cmbFichaLimpa");
-    cmbClienteEfet = NovoWidget<QComboBox>(this, "cmbClienteEfet");
-    for (QComboBox* c : {cmbFichaLimpa, cmbClienteEfet})
-        c->addItems({QString(), QStringLiteral("S"), QStringLiteral("N")});
+    montaDadosCliente(this, fDados->qryCliente, 70);
     btnGravaCliente = NovoWidget<QPushButton>(this, "btnGravaCliente");
     btnGravaCliente->setText(QStringLiteral("Gravar informações"));
     lblProjecao = NovoWidget<QLabel>(this, "lblProjecao");
@@ -247,8 +187,6 @@ void TFrmNovoApontamento::montaTela()
         cmbCliente->setLista(dmConsultasGerais->qCliente, QStringLiteral("CODCLI"), QStringLiteral("NOMECLI"));
         cmbVendedor->setLista(dmConsultasGerais->QVendedores, QStringLiteral("CODVENDEDOR"),
                               QStringLiteral("NOMEVENDEDOR"));
-        cmbPotencial->setLista(dmConsultasGerais->memPotencial, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
-        cmbMarcaFid->setLista(dmConsultasGerais->QMarcas, QStringLiteral("ID"), QStringLiteral("MARCA"));
     }
     cmbTipoContato->setLista(fDados->qryTipoContato, QStringLiteral("CODIGO"), QStringLiteral("DESCRICAO"));
     cmbMotivoVisita->setLista(fDados->qryMotivoVisita, QStringLiteral("CODMOT"), QStringLiteral("DESMOT"));
@@ -263,26 +201,6 @@ void TFrmNovoApontamento::montaTela()
     fVinculoVisita->vincula(cmbVendedor, QStringLiteral("CODVENDEDOR"));
     fVinculoVisita->vincula(cmbTipoContato, QStringLiteral("CODTPVISITA"));
     fVinculoVisita->vincula(cmbPropriedade, QStringLiteral("CODPROP"));
-    fVinculoLocal = new TVinculoCampos(agenda->qryPropriedade, this);
-    fVinculoLocal->vincula(cmbLatPos, QStringLiteral("LATPOS"));
-    fVinculoLocal->vincula(edtLatGrau, QStringLiteral("LATGRAU"));
-    fVinculoLocal->vincula(edtLatMin, QStringLiteral("LATMIN"));
-    fVinculoLocal->vincula(edtLatSec, QStringLiteral("LATSEC"));
-    fVinculoLocal->vincula(cmbLongPos, QStringLiteral("LONGPOS"));
-    fVinculoLocal->vincula(edtLongGrau, QStringLiteral("LONGGRAU"));
-    fVinculoLocal->vincula(edtLongMin, QStringLiteral("LONGMIN"));
-    fVinculoLocal->vincula(edtLongSec, QStringLiteral("LONGSEC"));
-    fVinculoCliente = new TVinculoCampos(fDados->qryCliente, this);
-    fVinculoCliente->vincula(cmbPotencial, QStringLiteral("POTENCIAL"));
-    fVinculoCliente->vincula(edtFone, QStringLiteral("FONECOBCLI"));
-    fVinculoCliente->vincula(edtCelular, QStringLiteral("CELCOBCLI"));
-    fVinculoCliente->vincula(edtDataNasc, QStringLiteral("DATANASC"));
-    fVinculoCliente->vincula(cmbMarcaFid, QStringLiteral("IDMARCAFID"));
-    fVinculoCliente->vincula(edtProximaVisita, QStringLiteral("PROXIMAVISITA"));
-    fVinculoCliente->vincula(edtEmail, QStringLiteral("EMAILCOBCLI"));
-    fVinculoCliente->vincula(memObservacoes, QStringLiteral("OBSERVACOES"));
-    fVinculoCliente->vincula(cmbFichaLimpa, QStringLiteral("FICHALIMPA"));
-    fVinculoCliente->vincula(cmbClienteEfet, QStringLiteral("CLIENTEEFET"));
 
     // layout: the visit on the left, the customer on the right
     auto* esquerda = new QFormLayout;
@@ -309,25 +227,8 @@ void TFrmNovoApontamento::montaTela()
     esquerda->addRow(QStringLiteral("Comentários"), DBMemo1);
     esquerda->addRow(QString(), ckBaixaVisita);
 
-    auto* grpCliente = NovoWidget<QGroupBox>(this, "grpCliente");
-    grpCliente->setTitle(QStringLiteral("Dados do Cliente"));
-    auto* direita = new QFormLayout(grpCliente);
-    const auto campoCliente = [&](const char* nome, const QString& texto, QWidget* editor, const char* campo) {
-        QLabel* l = rotulo(grpCliente, nome, texto);
-        direita->addRow(l, editor);
-        if (campo)
-            fRotulosCliente.append({l, campo});
-    };
-    campoCliente("lblPotencial", QStringLiteral("Potencial"), cmbPotencial, "POTENCIAL");
-    campoCliente("lblFone", QStringLiteral("Telefone"), edtFone, "FONECOBCLI");
-    campoCliente("lblCelular", QStringLiteral("Celular"), edtCelular, "CELCOBCLI");
-    campoCliente("lblDataNasc", QStringLiteral("Data de Nascimento"), edtDataNasc, "DATANASC");
-    campoCliente("lblMarcaFid", QStringLiteral("Fidelizado à Marca"), cmbMarcaFid, "IDMARCAFID");
-    campoCliente("lblProximaVisita", QStringLiteral("Intervalo entre visitas (dias)"), edtProximaVisita, "PROXIMAVISITA");
-    campoCliente("lblEmail", QStringLiteral("E-mail"), edtEmail, "EMAILCOBCLI");
-    campoCliente("lblObservacoes", QStringLiteral("Observações"), memObservacoes, "OBSERVACOES");
-    campoCliente("lblFichaLimpa", QStringLiteral("Ficha limpa?"), cmbFichaLimpa, nullptr);
-    campoCliente("lblClienteEfet", QStringLiteral("Já é cliente"), cmbClienteEfet, nullptr);
+    QFormLayout* direita = nullptr;
+    QGroupBox* grpCliente = grupoDadosCliente(this, &direita);
     direita->addRow(QString(), btnGravaCliente);
     direita->addRow(lblProjecao);
     direita->addRow(lblClienteProp);
@@ -366,12 +267,6 @@ void TFrmNovoApontamento::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     ckBaixaVisita->setVisible(!GravacaoAdiada); // a visit not saved yet has no result
     cmbCliente->setFocus();
-}
-
-void TFrmNovoApontamento::HabilitaLocalizacao(bool Habilita)
-{
-    for (QWidget* w : std::as_const(fLocalizacao))
-        w->setEnabled(Habilita);
 }
 
 void TFrmNovoApontamento::SelecionaPropriedadePadrao()
@@ -443,19 +338,13 @@ void TFrmNovoApontamento::ListaCamposObrigatorios(Dataset& DataSet)
 
 void TFrmNovoApontamento::MostrarCamposEmBranco()
 {
+    pintaCamposEmBranco(*fDados->qryCliente);
     const Query& c = *fDados->qryCliente;
     const bool temLinha = c.active() && !c.isEmpty();
     for (const auto& [rotuloCampo, campo] : std::as_const(fRotulosCliente)) {
         const Field* f = temLinha ? c.findField(QString::fromLatin1(campo)) : nullptr;
         ColorirLabel(temLinha && (!f || f->isNull() || f->asString().trimmed().isEmpty()), rotuloCampo);
     }
-}
-
-void TFrmNovoApontamento::ColorirLabel(bool IsNull, QLabel* ALabel)
-{
-    QPalette p = ALabel->palette();
-    p.setColor(QPalette::WindowText, IsNull ? Qt::red : Qt::black);
-    ALabel->setPalette(p);
 }
 
 void TFrmNovoApontamento::cmbClienteKeyValueChanged()

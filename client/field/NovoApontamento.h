@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DadosNovoApontamento.h"
+#include "EditoresVisita.h"
 
 #include <QDate>
 #include <QDialog>
@@ -25,7 +26,7 @@ class Dataset;
 
 // "Novo Apontamento": schedules a visit or contact of the agenda, or changes one. Modal; callers
 // reload their lists when it ends accepted (a visit was saved).
-class TFrmNovoApontamento : public QDialog {
+class TFrmNovoApontamento : public QDialog, public TEditoresVisita {
     Q_OBJECT
 public:
     // Insere: a new visit for DataSel, CodCli, Hora and CodVendedor (0 or an invalid time: none);
@@ -45,7 +46,6 @@ public:
     void ListaCamposObrigatorios(corvane::db::Dataset& DataSet);
     // Paints the labels of the empty quick-data fields red.
     void MostrarCamposEmBranco();
-    static void ColorirLabel(bool IsNull, QLabel* ALabel);
 
     TLookupCombo* cmbCliente;
     QPushButton* btPesquisa;
@@ -58,15 +58,6 @@ public:
     QLabel* lblPropriedade;
     TLookupCombo* cmbPropriedade;
     QPushButton* btnAddProp;
-    QGroupBox* grpCoordenadas;
-    QComboBox* cmbLatPos;
-    QLineEdit* edtLatGrau;
-    QLineEdit* edtLatMin;
-    QLineEdit* edtLatSec;
-    QComboBox* cmbLongPos;
-    QLineEdit* edtLongGrau;
-    QLineEdit* edtLongMin;
-    QLineEdit* edtLongSec;
     QPlainTextEdit* DBMemo1;
     QCheckBox* ckBaixaVisita;
     QPushButton* AdvSmoothButton1;
@@ -77,18 +68,6 @@ public:
     QLabel* lblProjecao;
     QLabel* lblClienteProp;
     QListWidget* lstCamposObrigatorios;
-
-    // Quick data of the customer.
-    TLookupCombo* cmbPotencial;
-    QLineEdit* edtFone;
-    QLineEdit* edtCelular;
-    QLineEdit* edtDataNasc;
-    TLookupCombo* cmbMarcaFid;
-    QLineEdit* edtProximaVisita;
-    QLineEdit* edtEmail;
-    QPlainTextEdit* memObservacoes;
-    QComboBox* cmbFichaLimpa;
-    QComboBox* cmbClienteEfet;
 
 public slots:
     void cmbClienteKeyValueChanged();
@@ -108,7 +87,6 @@ protected:
 
 private:
     void montaTela();
-    void HabilitaLocalizacao(bool Habilita);
     void SelecionaPropriedadePadrao();
     void carregaCliente(int CodCli, bool trocaVendedor);
     void qryClienteAfterOpen();
@@ -117,10 +95,6 @@ private:
 
     TDadosNovoApontamento* fDados;
     TVinculoCampos* fVinculoVisita;
-    TVinculoCampos* fVinculoLocal;
-    TVinculoCampos* fVinculoCliente;
-    QList<QWidget*> fLocalizacao; // the place label and combo, the coordinate editors and labels
-    QList<std::pair<QLabel*, const char*>> fRotulosCliente; // quick-data labels and their fields
     bool fCarregando = false;
 };
 
