@@ -305,70 +305,40 @@ void TFrmPedidoDeVenda::montaCabecalho()
     linhaEndereco->addWidget(edtEndEntrega, 1);
     linhaEndereco->addWidget(btnEndCliente);
     linhaEndereco->addWidget(btnEndPropriedade);
-    int l = 0;
-    grade->addWidget(rotulo("Número"), l, 0);
-    grade->addWidget(edtCodPedido, l, 1);
-    grade->addWidget(rotulo("Data"), l, 2);
-    grade->addWidget(dtpDataPedido, l, 3);
-    grade->addWidget(rotulo("Vendedor"), l, 4);
-    grade->addWidget(cmbVendedor, l, 5);
-    ++l;
-    grade->addWidget(rotulo("Cliente"), l, 0);
-    grade->addLayout(linhaCliente, l, 1, 1, 3);
-    grade->addWidget(rotulo("Propriedade"), l, 4);
-    grade->addWidget(cmbPropriedade, l, 5);
-    ++l;
-    grade->addWidget(rotulo("Endereço de entrega"), l, 0);
-    grade->addLayout(linhaEndereco, l, 1, 1, 3);
-    grade->addWidget(rotulo("Número"), l, 4);
-    grade->addWidget(edtNumero, l, 5);
-    ++l;
-    grade->addWidget(rotulo("Bairro"), l, 0);
-    grade->addWidget(edtBairro, l, 1);
-    grade->addWidget(rotulo("Cidade"), l, 2);
-    grade->addWidget(cmbCidade, l, 3);
-    grade->addWidget(rotulo("CEP"), l, 4);
-    grade->addWidget(edtCEP, l, 5);
-    ++l;
-    grade->addWidget(rotulo("Forma de pagamento"), l, 0);
-    grade->addWidget(cmbCondPgto, l, 1);
-    grade->addWidget(rotulo("Tipo de Financiamento"), l, 2);
-    grade->addWidget(cmbTipoFinanciamento, l, 3);
-    grade->addWidget(rotulo("Banco"), l, 4);
-    grade->addWidget(cmbBanco, l, 5);
-    ++l;
-    grade->addWidget(rotulo("Agência"), l, 0);
-    grade->addWidget(edtAgenciaBanco, l, 1);
-    grade->addWidget(rotulo("Telefone"), l, 2);
-    grade->addWidget(edtTelefoneBanco, l, 3);
-    grade->addWidget(rotulo("E-Mail"), l, 4);
-    grade->addWidget(edtEmail, l, 5);
-    ++l;
-    grade->addWidget(rotulo("CPF"), l, 0);
-    grade->addWidget(edtCPF, l, 1);
-    grade->addWidget(rotulo("CNPJ"), l, 2);
-    grade->addWidget(edtCNPJ, l, 3);
-    grade->addWidget(rotulo("Protocolo"), l, 4);
-    grade->addWidget(edtProtocolo, l, 5);
-    ++l;
-    grade->addWidget(rotulo("Tipo"), l, 0);
-    grade->addWidget(cmbTipo, l, 1);
-    grade->addWidget(rotulo("Prazo de entrega"), l, 2);
-    grade->addWidget(edtPrazoEntrega, l, 3);
     auto* validade = new QHBoxLayout;
     validade->addWidget(edtValidade);
     validade->addWidget(rotulo("dias"));
-    grade->addWidget(rotulo("Validade da proposta"), l, 4);
-    grade->addLayout(validade, l, 5);
-    ++l;
-    grade->addWidget(rotulo("Empenho do Vendedor"), l, 0);
-    grade->addWidget(cmbEmpenho, l, 1);
-    grade->addWidget(lblStatus, l, 2, 1, 2);
-    grade->addWidget(lblCancelado, l, 4, 1, 2);
-    ++l;
-    grade->addWidget(rotulo("Observações / Condições de venda"), l, 0);
-    grade->addWidget(memObsPedido, l, 1, 1, 5);
-    grade->addWidget(grpRevenda, 0, 6, l + 1, 1);
+    // each row: label and editor pairs, an editor spanning the columns given
+    struct Celula {
+        const char* texto; // null: no label
+        QObject* editor;   // a widget or a layout
+        int colunas = 1;
+    };
+    int l = 0;
+    const auto linha = [&](std::initializer_list<Celula> celulas) {
+        int c = 0;
+        for (const Celula& k : celulas) {
+            if (k.texto)
+                grade->addWidget(rotulo(k.texto), l, c++);
+            if (auto* w = qobject_cast<QWidget*>(k.editor))
+                grade->addWidget(w, l, c, 1, k.colunas);
+            else
+                grade->addLayout(static_cast<QLayout*>(k.editor), l, c, 1, k.colunas);
+            c += k.colunas;
+        }
+        ++l;
+    };
+    linha({{"Número", edtCodPedido}, {"Data", dtpDataPedido}, {"Vendedor", cmbVendedor}});
+    linha({{"Cliente", linhaCliente, 3}, {"Propriedade", cmbPropriedade}});
+    linha({{"Endereço de entrega", linhaEndereco, 3}, {"Número", edtNumero}});
+    linha({{"Bairro", edtBairro}, {"Cidade", cmbCidade}, {"CEP", edtCEP}});
+    linha({{"Forma de pagamento", cmbCondPgto}, {"Tipo de Financiamento", cmbTipoFinanciamento}, {"Banco", cmbBanco}});
+    linha({{"Agência", edtAgenciaBanco}, {"Telefone", edtTelefoneBanco}, {"E-Mail", edtEmail}});
+    linha({{"CPF", edtCPF}, {"CNPJ", edtCNPJ}, {"Protocolo", edtProtocolo}});
+    linha({{"Tipo", cmbTipo}, {"Prazo de entrega", edtPrazoEntrega}, {"Validade da proposta", validade}});
+    linha({{"Empenho do Vendedor", cmbEmpenho}, {nullptr, lblStatus, 2}, {nullptr, lblCancelado, 2}});
+    linha({{"Observações / Condições de venda", memObsPedido, 5}});
+    grade->addWidget(grpRevenda, 0, 6, l, 1);
     grade->setColumnStretch(1, 1);
     grade->setColumnStretch(3, 1);
     grade->setColumnStretch(5, 1);
