@@ -38,6 +38,12 @@ ALTER TABLE TABCFGOFFLINE
   ADD COLUMN IF NOT EXISTS SINCMARCASERVIDOR BIGINT NOT NULL DEFAULT 0,
   ADD COLUMN IF NOT EXISTS SINCCERTIFICADO   VARCHAR(255) NULL;
 
+-- On the server, the last entry of its change log each terminal has passed (its window's end, set
+-- after the terminal committed it): entries below every terminal's mark are read by none and are
+-- deleted at the end of a run.
+ALTER TABLE TABTERMINAL
+  ADD COLUMN IF NOT EXISTS SINCMARCASERVIDOR BIGINT NOT NULL DEFAULT 0;
+
 DROP PROCEDURE IF EXISTS corvane_offline_log_triggers;
 DELIMITER //
 CREATE PROCEDURE corvane_offline_log_triggers(IN p_table VARCHAR(64))

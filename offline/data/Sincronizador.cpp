@@ -113,6 +113,7 @@ struct Tabela {
     QStringList colunas;
     QList<int> chave;   // positions of the key columns in colunas, in key order
     QList<int> locais;  // columns the laptop keeps its own values of
+    QList<int> binarias; // columns that travel as hexadecimal literals
     int offseq = -1;
 };
 
@@ -222,7 +223,7 @@ struct TSincronizador::Impl {
 
     // The last change-log entry of a database once every transaction that writes the log has
     // ended, so no entry at or below it can still appear.
-    static qint64 marcaAtual(const QSqlDatabase& db)
+    static qint64 marcaAtual(const QSqlDatabase& db, qint64 anterior)
     {
         exec(db, QStringLiteral("LOCK TABLES TABOFFALTERACOES READ"));
         qint64 m = 0;
@@ -233,7 +234,21 @@ struct TSincronizador::Impl {
             throw;
         }
         exec(db, QStringLiteral("UNLOCK TABLES"));
-        return m;
+        return std::max(m, anterior);
+    }
+
+    // Deletes the change-log entries below a mark, a small batch per statement.
+    void podaLog(const QSqlDatabase& db, qint64 abaixoDe)
+    {
+        constexpr int kLote = 1000;
+        while (abaixoDe > 1) {
+            QSqlQuery q = execStatement(db, QStringLiteral("DELETE FROM TABOFFALTERACOES WHERE SEQ < ? ORDER BY SEQ LIMIT %1")
+                                                .arg(kLote),
+                                        {abaixoDe});
+            marca();
+            if (q.numRowsAffected() < kLote)
+                break;
+        }
     }
 
     static void leJanela(const QSqlDatabase& db, qint64 de, qint64 ate, int origemExcluida,
@@ -261,18 +276,34 @@ struct TSincronizador::Impl {
     QList<Tabela> tabelas()
     {
         const auto lista = TabelasOffline::Lista(S);
+        // the catalogue of the listed tables only (the rows it reads are the columns of those)
+        QStringList nomes;
+        for (const TTabelaOffline& t : lista)
+            nomes << t.Nome;
+        QString filtro = QStringLiteral(" AND TABLE_NAME IN (");
+        QVariantList binds;
+        for (int i = 0; i < nomes.size(); ++i) {
+            filtro += i ? QStringLiteral(", ?") : QStringLiteral("?");
+            binds << nomes[i];
+        }
+        filtro += u')';
+        if (nomes.isEmpty())
+            return {};
         QHash<QString, QStringList> colunas;
-        for (const Linha& l : linhas(L, QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.COLUMNS "
-                                                       "WHERE TABLE_SCHEMA = DATABASE() ORDER BY TABLE_NAME, ORDINAL_POSITION")))
+        QHash<QString, QStringList> tipos;
+        for (const Linha& l : linhas(L, QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
+                                                       "WHERE TABLE_SCHEMA = DATABASE()%1 ORDER BY TABLE_NAME, ORDINAL_POSITION").arg(filtro), binds)) {
             colunas[l[0].toString().toLower()] << l[1].toString();
+            tipos[l[0].toString().toLower()] << l[2].toString().toLower();
+        }
         QHash<QString, QStringList> chaves;
         for (const Linha& l : linhas(L, QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME FROM information_schema.KEY_COLUMN_USAGE "
-                                                       "WHERE TABLE_SCHEMA = DATABASE() AND CONSTRAINT_NAME = 'PRIMARY' "
-                                                       "ORDER BY TABLE_NAME, ORDINAL_POSITION")))
+                                                       "WHERE TABLE_SCHEMA = DATABASE() AND CONSTRAINT_NAME = 'PRIMARY'%1 "
+                                                       "ORDER BY TABLE_NAME, ORDINAL_POSITION").arg(filtro), binds))
             chaves[l[0].toString().toLower()] << l[1].toString();
         QHash<QString, QString> nomesLocais;
         for (const Linha& l : linhas(L, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES "
-                                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'")))
+                                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_TYPE = 'BASE TABLE'%1").arg(filtro), binds))
             nomesLocais.insert(l[0].toString().toLower(), l[0].toString());
 
         QList<Tabela> r;
@@ -290,6 +321,11 @@ struct TSincronizador::Impl {
             if (somenteDescida(x.nome) && (x.letra == QChar('E') || x.letra == QChar('A')))
                 x.letra = QChar('R');
             x.colunas = colunas.value(k);
+            const QStringList tiposX = tipos.value(k);
+            for (int i = 0; i < tiposX.size(); ++i)
+                if (tiposX[i].contains(QLatin1String("blob")) || tiposX[i].contains(QLatin1String("binary")) ||
+                    tiposX[i] == QLatin1String("bit"))
+                    x.binarias << i;
             for (const QString& c : chaves.value(k))
                 x.chave << x.colunas.indexOf(c);
             if (x.chave.isEmpty() && x.letra != QChar('L'))
@@ -458,12 +494,19 @@ struct TSincronizador::Impl {
             chaves.insert(jL.begin(), jL.end());
         if (chaves.empty())
             return;
-        std::vector<Linha> lista;
-        lista.reserve(chaves.size());
-        for (const auto& [_, v] : chaves)
-            lista.push_back(v);
-        const auto rowsS = busca(S, t, lista);
-        const auto rowsL = busca(L, t, lista);
+        // a key changed on one side only is read on that side alone (E reads the server's copy of
+        // every key); with the log on, both sides are read for its lines
+        const auto leS = [&](const QString& texto) { return s.log || t.letra == QChar('E') || jS.count(texto) > 0; };
+        const auto leL = [&](const QString& texto) { return s.log || jL.count(texto) > 0; };
+        std::vector<Linha> listaS, listaL;
+        for (const auto& [texto, v] : chaves) {
+            if (leS(texto))
+                listaS.push_back(v);
+            if (leL(texto))
+                listaL.push_back(v);
+        }
+        const auto rowsS = busca(S, t, listaS);
+        const auto rowsL = busca(L, t, listaL);
 
         std::vector<Linha> insS, updS, insL, updL, apagaS, apagaL;
         struct Conflito { Linha chave; QChar lado; Linha perdedora; };
@@ -475,6 +518,22 @@ struct TSincronizador::Impl {
             const auto itL = rowsL.find(texto);
             const bool temS = itS != rowsS.end();
             const bool temL = itL != rowsL.end();
+            if (!leL(texto)) {
+                // changed on the server only (R, A): the laptop takes its copy or its delete
+                if (temS)
+                    updL.push_back(itS->second);
+                else
+                    apagaL.push_back(chave);
+                continue;
+            }
+            if (!leS(texto)) {
+                // changed on the laptop only (A): the server takes its copy or its delete
+                if (temL)
+                    updS.push_back(itL->second);
+                else
+                    apagaS.push_back(chave);
+                continue;
+            }
             if (temS && temL) {
                 if (iguais(itS->second, itL->second))
                     continue;
@@ -547,67 +606,280 @@ struct TSincronizador::Impl {
         }
     }
 
-    // Makes the laptop's table the server's, in one transaction: the server's rows written over the
-    // laptop's (the columns the laptop keeps excepted) and the laptop's other rows deleted. A table
-    // without a key is emptied and loaded.
+    // SQL that renders column i as a literal of its value, on the server that reads it.
+    static QString literalSql(const Tabela& t, int i)
+    {
+        const QString c = quoteIdentifier(t.colunas[i]);
+        if (t.binarias.contains(i))
+            return QStringLiteral("IF(%1 IS NULL, 'NULL', CONCAT('X''', HEX(%1), ''''))").arg(c);
+        return QStringLiteral("QUOTE(%1)").arg(c);
+    }
+
+    // The columns a reload writes: the ones copied first, then the ones the laptop keeps.
+    static QList<int> ordemCarga(const Tabela& t)
+    {
+        QList<int> r;
+        for (int i = 0; i < t.colunas.size(); ++i)
+            if (!t.locais.contains(i))
+                r << i;
+        return r + t.locais;
+    }
+
+    // The copied columns of a row as the start of a VALUES tuple, "(v1,v2,...", without its end.
+    static QString tuploSql(const Tabela& t)
+    {
+        QStringList p{QStringLiteral("'('")};
+        for (int i = 0; i < t.colunas.size(); ++i)
+            if (!t.locais.contains(i)) {
+                if (p.size() > 1)
+                    p << QStringLiteral("','");
+                p << literalSql(t, i);
+            }
+        return QStringLiteral("CONCAT(") + p.join(QStringLiteral(", ")) + u')';
+    }
+
+    // The key of a row as literals, "v1,v2": the same text on both servers for the same values.
+    static QString chaveSql(const Tabela& t)
+    {
+        QStringList p;
+        for (int i : t.chave)
+            p << literalSql(t, i);
+        return p.size() == 1 ? p[0] : QStringLiteral("CONCAT_WS(',', ") + p.join(QStringLiteral(", ")) + u')';
+    }
+
+    // The columns the laptop keeps as the end of a tuple, ",v1,v2)".
+    static QString fimLocaisSql(const Tabela& t)
+    {
+        QStringList p;
+        for (int i : t.locais)
+            p << QStringLiteral("','") << literalSql(t, i);
+        p << QStringLiteral("')'");
+        return QStringLiteral("CONCAT(") + p.join(QStringLiteral(", ")) + u')';
+    }
+
+    static QString fimLocaisNulos(const Tabela& t)
+    {
+        QString r;
+        for (int i = 0; i < t.locais.size(); ++i)
+            r += QStringLiteral(",NULL");
+        return r + u')';
+    }
+
+    static QString alvoChave(const Tabela& t)
+    {
+        QStringList cols;
+        for (int i : t.chave)
+            cols << quoteIdentifier(t.colunas[i]);
+        return cols.size() == 1 ? cols[0] : u'(' + cols.join(QStringLiteral(", ")) + u')';
+    }
+
+    // "PREFIXO <key> IN (...)" over key literals, a batch per statement, with each batch's query.
+    void porLiterais(const QSqlDatabase& db, const Tabela& t, const QStringList& chaves, const QString& prefixo,
+                     const std::function<void(QSqlQuery&)>& resultado)
+    {
+        const QString alvo = alvoChave(t);
+        const bool composta = t.chave.size() > 1;
+        const qsizetype lote = std::max(1, s.fLote);
+        for (qsizetype i = 0; i < chaves.size(); i += lote) {
+            QString sql = prefixo + u' ' + alvo + QStringLiteral(" IN (");
+            const qsizetype fim = std::min(chaves.size(), i + lote);
+            for (qsizetype j = i; j < fim; ++j) {
+                if (j > i)
+                    sql += u',';
+                sql += composta ? u'(' + chaves[j] + u')' : chaves[j];
+            }
+            sql += u')';
+            if (resultado) {
+                QSqlQuery q = execStatement(db, sql, {}, {}, {}, corvane::db::StatementKind::Open);
+                resultado(q);
+            } else {
+                exec(db, sql);
+                marca();
+            }
+        }
+    }
+
+    // Sends tuples to the laptop as multi-row INSERT statements of about a megabyte (at most fLote
+    // rows each).
+    struct Carga {
+        Impl& m;
+        QString inicio;
+        QString sql;
+        int linhas = 0;
+        int gravadas = 0;
+        static constexpr qsizetype kTamanho = 1 << 20;
+
+        Carga(Impl& dono, const Tabela& t) : m(dono)
+        {
+            QStringList cols;
+            for (int i : ordemCarga(t))
+                cols << quoteIdentifier(t.colunas[i]);
+            inicio = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(t.sql, cols.join(QStringLiteral(", ")));
+        }
+
+        void adiciona(QStringView comeco, QStringView fim)
+        {
+            if (linhas == 0) {
+                sql = inicio;
+                sql.reserve(kTamanho + 4096);
+            } else {
+                sql += u',';
+            }
+            sql += comeco;
+            sql += fim;
+            if (++linhas >= m.s.fLote || sql.size() >= kTamanho)
+                envia();
+        }
+
+        void envia()
+        {
+            if (linhas == 0)
+                return;
+            gravadas += linhas;
+            m.s.fRegistroAtual = gravadas;
+            exec(m.L, sql);
+            m.marca();
+            linhas = 0;
+            sql.clear();
+        }
+    };
+
+    // Makes the laptop's table the server's, in one transaction. Both sides give each row's key and
+    // a digest of its copied columns; the laptop's rows missing from the server or unlike it are
+    // deleted first (so no unique index sees a row twice), then the server's rows the laptop lacks
+    // are inserted as the literals the server renders, in multi-row statements. Rows alike on both
+    // sides are not written, so the laptop's triggers fire only for what changes. A table without
+    // a key is emptied and loaded.
     void recarrega(const Tabela& t, bool total, int& recebidos, int totalRegistros)
     {
-        QHash<QString, Linha> sobra;
-        if (!t.chave.isEmpty()) {
-            QStringList cols;
-            for (int i : t.chave)
-                cols << quoteIdentifier(t.colunas[i]);
-            for (const Linha& k : linhas(L, QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), t.sql)))
-                sobra.insert(textoChave(k), k);
-        }
+        const QString tuplo = tuploSql(t);
+        const QString nulos = fimLocaisNulos(t);
+        const bool comLocais = !t.locais.isEmpty();
+        // with the log on, the first column's value of each row comes along for it
+        const QString primeiraSql = s.log ? QStringLiteral(", ") + quoteIdentifier(t.colunas[0]) : QString();
+        bool primeira = true;
+        auto registra = [&](const QSqlQuery& q, int coluna) {
+            if (s.log && (!total || primeira))
+                s.log(total ? QStringLiteral("Total: download") : QStringLiteral("Normal: download = L "), t.nome,
+                      t.colunas[0], q.value(coluna).toString());
+            primeira = false;
+        };
+        auto avanca = [&](int n) {
+            recebidos += n;
+            if (total && s.progresso)
+                s.progresso(recebidos, totalRegistros);
+        };
+        auto termina = [&](corvane::db::Transaction& tr) {
+            if (total && primeira && s.log)
+                s.log(QStringLiteral("Total: download"), t.nome, t.colunas[0], {});
+            marca();
+            tr.commit();
+        };
+
         corvane::db::Transaction tr(L);
+        Carga carga(*this, t);
         if (t.chave.isEmpty()) {
             exec(L, QStringLiteral("DELETE FROM ") + t.sql);
             marca();
+            QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1%2 FROM %3").arg(tuplo, primeiraSql, t.sql), {}, {},
+                                        {}, corvane::db::StatementKind::Open);
+            int n = 0;
+            while (q.next()) {
+                registra(q, 1);
+                carga.adiciona(q.value(0).toString(), nulos);
+                if (++n % 1000 == 0)
+                    avanca(1000);
+            }
+            carga.envia();
+            avanca(n % 1000);
+            termina(tr);
+            return;
         }
-        QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2").arg(listaColunas(t), t.sql), {}, {}, {},
-                                    corvane::db::StatementKind::Open);
-        const int n = t.colunas.size();
-        std::vector<Linha> lote;
-        bool primeira = true;
-        auto descarrega = [&] {
-            grava(L, t, lote, !t.chave.isEmpty(), t.locais);
-            recebidos += int(lote.size());
-            if (total && s.progresso)
-                s.progresso(recebidos, totalRegistros);
-            lote.clear();
+
+        // the laptop's rows: key -> digest and the end of its tuple (the values it keeps)
+        struct Local {
+            QByteArray resumo;
+            QString fim;
         };
-        const int tamanho = std::max(s.fLote, 1);
-        while (q.next()) {
-            Linha l;
-            l.reserve(n);
-            for (int i = 0; i < n; ++i)
-                l << q.value(i);
-            if (total && primeira)
-                escreveLog(QStringLiteral("Total: download"), t, l);
-            else if (!total)
-                escreveLog(QStringLiteral("Normal: download = L "), t, l);
-            primeira = false;
-            if (!t.chave.isEmpty())
-                sobra.remove(textoChave(chaveDe(t, l)));
-            // rows new to the laptop get none of the columns it keeps
-            if (!t.locais.isEmpty() && !t.chave.isEmpty())
-                for (int i : t.locais)
-                    l[i] = QVariant();
-            lote.push_back(std::move(l));
-            if (int(lote.size()) >= tamanho)
-                descarrega();
+        QHash<QString, Local> local;
+        {
+            QSqlQuery q = execStatement(L, QStringLiteral("SELECT %1, UNHEX(MD5(%2))%3 FROM %4")
+                                               .arg(chaveSql(t), tuplo,
+                                                    comLocais ? QStringLiteral(", ") + fimLocaisSql(t) : QString(), t.sql),
+                                        {}, {}, {}, corvane::db::StatementKind::Open);
+            while (q.next())
+                local.insert(q.value(0).toString(), {q.value(1).toByteArray(), comLocais ? q.value(2).toString() : nulos});
         }
-        if (total && primeira)
-            escreveLog(QStringLiteral("Total: download"), t, {});
-        descarrega();
-        std::vector<Linha> apagar;
-        apagar.reserve(sobra.size());
-        for (const Linha& k : std::as_const(sobra))
-            apagar.push_back(k);
-        apaga(L, t, apagar);
-        marca();
-        tr.commit();
+
+        // the server's rows by key: those the laptop has alike stay, the others are deleted there
+        // and written again
+        const bool vazia = local.isEmpty();
+        QHash<QString, QString> falta; // key -> the end of its tuple
+        int doServidor = 0;
+        if (!vazia) {
+            QStringList apagar;
+            QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1, UNHEX(MD5(%2)) FROM %3").arg(chaveSql(t), tuplo, t.sql),
+                                        {}, {}, {}, corvane::db::StatementKind::Open);
+            while (q.next()) {
+                ++doServidor;
+                const QString chave = q.value(0).toString();
+                const auto it = local.find(chave);
+                if (it == local.end()) {
+                    falta.insert(chave, nulos);
+                    continue;
+                }
+                if (it->resumo != q.value(1).toByteArray()) {
+                    apagar << chave;
+                    falta.insert(chave, it->fim);
+                }
+                local.erase(it);
+            }
+            for (auto it = local.cbegin(); it != local.cend(); ++it)
+                apagar << it.key();
+            local.clear();
+            porLiterais(L, t, apagar, QStringLiteral("DELETE FROM %1 WHERE").arg(t.sql), {});
+        }
+
+        // every row into an empty table; else the missing ones, by key when they are few
+        const QString colunas = QStringLiteral("%1, %2%3").arg(tuplo, chaveSql(t), primeiraSql);
+        auto recebe = [&](QSqlQuery& q, bool filtra) {
+            int n = 0;
+            while (q.next()) {
+                ++n;
+                const QString* fim = &nulos;
+                QString achado;
+                if (filtra) {
+                    const auto it = falta.constFind(q.value(1).toString());
+                    if (it == falta.cend())
+                        continue;
+                    achado = *it;
+                    fim = &achado;
+                }
+                registra(q, 2);
+                carga.adiciona(q.value(0).toString(), *fim);
+                if (vazia && n % 1000 == 0)
+                    avanca(1000);
+            }
+            return n;
+        };
+        if (vazia) {
+            QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2").arg(colunas, t.sql), {}, {}, {},
+                                        corvane::db::StatementKind::Open);
+            avanca(recebe(q, false) % 1000);
+        } else if (!falta.isEmpty() && falta.size() * 4 < doServidor) {
+            porLiterais(S, t, falta.keys(), QStringLiteral("SELECT %1 FROM %2 WHERE").arg(colunas, t.sql),
+                        [&](QSqlQuery& q) { recebe(q, true); });
+            avanca(doServidor);
+        } else if (!falta.isEmpty()) {
+            QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2").arg(colunas, t.sql), {}, {}, {},
+                                        corvane::db::StatementKind::Open);
+            recebe(q, true);
+            avanca(doServidor);
+        } else {
+            avanca(doServidor);
+        }
+        carga.envia();
+        termina(tr);
     }
 
     void executa()
@@ -625,15 +897,17 @@ struct TSincronizador::Impl {
         const auto cfg = linhas(L, QStringLiteral("SELECT SINCMARCALOCAL, SINCMARCASERVIDOR FROM TABCFGOFFLINE"));
         const qint64 deL = cfg.isEmpty() ? 0 : cfg[0][0].toLongLong();
         const qint64 deS = cfg.isEmpty() ? 0 : cfg[0][1].toLongLong();
-        const qint64 ateL = marcaAtual(L);
-        const qint64 ateS = marcaAtual(S);
+        const qint64 ateL = marcaAtual(L, deL);
+        const qint64 ateS = marcaAtual(S, deS);
         leJanela(L, deL, ateL, 0, janelaL);
         leJanela(S, deS, ateS, s.fCodTerminal, janelaS);
 
         // what is copied keeps its marks, the laptop logs nothing it receives, and the server logs
         // what this terminal sends under its code (for the other terminals)
-        exec(L, QStringLiteral("SET @DISABLE_TRIGGERS = 1, @OFFLINE_SEMLOG = 1, FOREIGN_KEY_CHECKS = 0"));
-        exec(S, QStringLiteral("SET @DISABLE_TRIGGERS = 1, @OFFLINE_ORIGEM = ?, FOREIGN_KEY_CHECKS = 0"), {s.fCodTerminal});
+        // (a zero in an AUTO_INCREMENT key is copied as zero, as a dump does)
+        const QString modo = QStringLiteral(", SQL_MODE = CONCAT_WS(',', NULLIF(@@SQL_MODE, ''), 'NO_AUTO_VALUE_ON_ZERO')");
+        exec(L, QStringLiteral("SET @DISABLE_TRIGGERS = 1, @OFFLINE_SEMLOG = 1, FOREIGN_KEY_CHECKS = 0") + modo);
+        exec(S, QStringLiteral("SET @DISABLE_TRIGGERS = 1, @OFFLINE_ORIGEM = ?, FOREIGN_KEY_CHECKS = 0") + modo, {s.fCodTerminal});
 
         const bool total = s.fTipo == TTipoSincronizacao::Total;
         int posicao = 0;
@@ -698,6 +972,14 @@ struct TSincronizador::Impl {
             marca();
             tr.commit();
         }
+        // the log entries both sides have passed: the laptop's below its window, the server's below
+        // the windows of every terminal (this one's recorded now that the laptop holds it)
+        exec(S, QStringLiteral("UPDATE TABTERMINAL SET SINCMARCASERVIDOR = GREATEST(SINCMARCASERVIDOR, ?) WHERE CODTERM = ?"),
+             {ateS, s.fCodTerminal});
+        marca();
+        podaLog(L, ateL);
+        podaLog(S, escalar(S, QStringLiteral("SELECT IFNULL(MIN(SINCMARCASERVIDOR), 0) FROM TABTERMINAL WHERE CODTERM <> 1"))
+                       .toLongLong());
         for (const QSqlDatabase& db : {L, S})
             exec(db, QStringLiteral("SET @DISABLE_TRIGGERS = NULL, @OFFLINE_SEMLOG = NULL, @OFFLINE_ORIGEM = NULL, "
                                     "FOREIGN_KEY_CHECKS = 1"));
