@@ -57,6 +57,32 @@ qint64 linhasLidas(const TestDatabase& d)
                                            "WHERE VARIABLE_NAME LIKE 'HANDLER\\_READ\\_%'").toLongLong();
 }
 
+// Rows read from the bench table and from the change log (the server's table statistics; zero
+// when they cannot be turned on).
+struct LidasPorTabela {
+    qint64 tabela = 0;
+    qint64 log = 0;
+};
+
+LidasPorTabela lidasPorTabela(const TestDatabase& d)
+{
+    LidasPorTabela r;
+    const QString sql = QStringLiteral("SELECT IFNULL(SUM(ROWS_READ), 0) FROM information_schema.TABLE_STATISTICS "
+                                       "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = '%1'");
+    r.tabela = corvane::db::scalarText(d.db(), sql.arg("bench_sync")).toLongLong();
+    r.log = corvane::db::scalarText(d.db(), sql.arg("taboffalteracoes")).toLongLong();
+    return r;
+}
+
+// Table statistics on, through the server's socket as its owner.
+bool ligaEstatisticas(const TestServer& s)
+{
+    QProcess p;
+    p.start("mariadb", {"--no-defaults", "--socket=" + s.socket(), "--user=" + qEnvironmentVariable("USER", "root"),
+                        "-e", "SET GLOBAL userstat = 1"});
+    return p.waitForFinished(-1) && p.exitCode() == 0;
+}
+
 // What one reading of the counters reads itself.
 qint64 custoLeitura(const TestDatabase& d)
 {
@@ -114,9 +140,11 @@ void Parcial(benchmark::State& state)
     int rodada = 0;
     double motor = 0, base = 0;
     qint64 lidasL = 0, lidasS = 0;
+    LidasPorTabela porL, porS;
     const qint64 custoL = custoLeitura(*laptop), custoS = custoLeitura(*central);
     for (auto _ : state) {
         muda(++rodada);
+        const LidasPorTabela tl0 = lidasPorTabela(*laptop), ts0 = lidasPorTabela(*central);
         const qint64 l0 = linhasLidas(*laptop), s0 = linhasLidas(*central);
         QElapsedTimer t;
         t.start();
@@ -125,6 +153,11 @@ void Parcial(benchmark::State& state)
         motor += segundos(t);
         lidasL += linhasLidas(*laptop) - l0 - custoL;
         lidasS += linhasLidas(*central) - s0 - custoS;
+        const LidasPorTabela tl1 = lidasPorTabela(*laptop), ts1 = lidasPorTabela(*central);
+        porL.tabela += tl1.tabela - tl0.tabela;
+        porL.log += tl1.log - tl0.log;
+        porS.tabela += ts1.tabela - ts0.tabela;
+        porS.log += ts1.log - ts0.log;
 
         muda(++rodada);
         t.restart();
@@ -138,19 +171,32 @@ void Parcial(benchmark::State& state)
                 kMudadas, kLinhas, motor / n, base / n, motor / base);
     std::printf("rows read per row changed: laptop %.2f, server %.2f (goal <= 1.2 each; the laptop's include its change log)\n",
                 double(lidasL) / n / kMudadas, double(lidasS) / n / kMudadas);
+    std::printf("of which: bench table laptop %.2f, server %.2f; change log laptop %.2f, server %.2f (the window "
+                "read and the entries pruned)\n",
+                double(porL.tabela) / n / kMudadas, double(porS.tabela) / n / kMudadas,
+                double(porL.log) / n / kMudadas, double(porS.log) / n / kMudadas);
     state.counters["ratio"] = motor / base;
 }
 
+// A total run onto a laptop holding the rows already (0) or onto an emptied laptop table (1).
 void Total(benchmark::State& state)
 {
     double motor = 0, base = 0;
     const TestServer& s = central->server();
+    const bool vazia = state.range(0) == 1;
     for (auto _ : state) {
+        if (vazia)
+            laptop->exec("TRUNCATE TABLE BENCH_SYNC");
         QElapsedTimer t;
         t.start();
         TSincronizador m(parametros(*laptop), parametros(*central), 2, TTipoSincronizacao::Total);
         m.Executa();
         motor += segundos(t);
+        const auto soma = [](const TestDatabase& d) {
+            return corvane::db::firstRowText(d.db(), "CHECKSUM TABLE BENCH_SYNC").value(1);
+        };
+        if (soma(*laptop) != soma(*central))
+            std::fprintf(stderr, "total run: the laptop's table differs from the server's\n");
 
         t.restart();
         QProcess dump, load;
@@ -171,13 +217,14 @@ void Total(benchmark::State& state)
         laptop->exec("CALL corvane_offline_log_triggers('BENCH_SYNC')");
     }
     const double n = double(state.iterations());
-    std::printf("total run of %d rows: %.3f s, mariadb-dump | mariadb %.3f s, ratio %.2f (goal <= 1.5)\n", kLinhas,
-                motor / n, base / n, motor / base);
+    std::printf("total run of %d rows onto %s: %.3f s, mariadb-dump | mariadb %.3f s, ratio %.2f (goal <= 1.5)\n",
+                kLinhas, vazia ? "an empty laptop table" : "a laptop holding them", motor / n, base / n, motor / base);
+
     state.counters["ratio"] = motor / base;
 }
 
 BENCHMARK(Parcial)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(Total)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(Total)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 
@@ -188,6 +235,8 @@ int main(int argc, char** argv)
     central = std::make_unique<TestDatabase>(TestServer::secondFromEnvironment());
     prepara(*laptop);
     prepara(*central);
+    if (!ligaEstatisticas(laptop->server()) || !ligaEstatisticas(central->server()))
+        std::fprintf(stderr, "table statistics unavailable: the split of rows read shows zeros\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -379,3 +379,101 @@ TEST(SincronizacaoFilho, ExecutaAteOPonto)
     };
     m.Executa();
 }
+
+// A reload (an L table in a partial run, every table in a total one) makes the laptop's rows the
+// server's: rows alike are not written, the laptop's other rows are deleted before any insert (two
+// rows swapping a unique value load), values of every kind arrive intact, and the columns the
+// laptop keeps (the users' digests) stay as they were.
+TEST_F(SincronizacaoTest, RecargaEscreveSoODiferenteEApagaAntesDeInserir)
+{
+    for (const TestDatabase* d : {database.get(), central.get()}) {
+        d->exec("CREATE TABLE SYNC_U (ID INT NOT NULL PRIMARY KEY, NOME VARCHAR(40) NULL, COD VARCHAR(10) NOT NULL, "
+                "FOTO BLOB NULL, VALOR DECIMAL(15,2) NULL, QUANDO DATETIME NULL, UNIQUE KEY UX_SYNC_U (COD))");
+        d->exec("CALL corvane_offline_table(60, 'SYNC_U', 'Tabela U', 'L')");
+    }
+    centralExec("INSERT INTO SYNC_U VALUES (1, 'a', 'X', 0x00FF275C, 1.50, '2026-03-01 10:20:30'), "
+                "(2, 'o''b\\\\ção', 'Y', NULL, NULL, NULL), (3, 'igual', 'Z', '', -0.01, '2026-01-01 00:00:00'), "
+                "(5, NULL, 'V', 0x00, 12345678901.23, NULL)");
+    exec("INSERT INTO SYNC_U VALUES (1, 'a', 'Y', 0x00FF275C, 1.50, '2026-03-01 10:20:30'), "
+         "(2, 'o''b\\\\ção', 'X', NULL, NULL, NULL), (3, 'igual', 'Z', '', -0.01, '2026-01-01 00:00:00'), "
+         "(4, 'só no laptop', 'W', NULL, NULL, NULL)");
+    exec("CREATE TABLE SYNC_U_ESCRITAS (N INT AUTO_INCREMENT PRIMARY KEY, O VARCHAR(10))");
+    exec("CREATE TRIGGER TRG_SYNC_U_I AFTER INSERT ON SYNC_U FOR EACH ROW INSERT INTO SYNC_U_ESCRITAS (O) VALUES (CONCAT('I', NEW.ID))");
+    exec("CREATE TRIGGER TRG_SYNC_U_D AFTER DELETE ON SYNC_U FOR EACH ROW INSERT INTO SYNC_U_ESCRITAS (O) VALUES (CONCAT('D', OLD.ID))");
+
+    ASSERT_NO_THROW(motor().Executa());
+    const auto tudo = [](const TestDatabase& d) {
+        return d.scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', ID, IFNULL(NOME, '-'), COD, IFNULL(HEX(FOTO), '-'), "
+                        "IFNULL(VALOR, '-'), IFNULL(QUANDO, '-')) ORDER BY ID SEPARATOR ' ') FROM SYNC_U")
+            .toString()
+            .toStdString();
+    };
+    EXPECT_EQ(tudo(*database), tudo(*central));
+    EXPECT_EQ(tudo(*database), "1|a|X|00FF275C|1.50|2026-03-01 10:20:30 2|o'b\\ção|Y|-|-|- "
+                               "3|igual|Z||-0.01|2026-01-01 00:00:00 5|-|V|00|12345678901.23|-");
+    EXPECT_EQ(checksum(*database, "SYNC_U"), checksum(*central, "SYNC_U"));
+    // the deletes first, then the inserts; row 3 never written
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(O ORDER BY N) FROM SYNC_U_ESCRITAS").toString(), "D1,D2,D4,I1,I2,I5");
+
+    // a second run finds both sides alike and writes nothing
+    exec("DELETE FROM SYNC_U_ESCRITAS");
+    ASSERT_NO_THROW(motor().Executa());
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SYNC_U_ESCRITAS").toInt(), 0);
+
+    // a total run reloads the users too, keeping the laptop's digests and giving new users none
+    for (const TestDatabase* d : {database.get(), central.get()})
+        d->exec("CALL corvane_offline_table(5, 'TABUSUARIO', 'Usuários', 'R')");
+    centralExec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, SENHA) VALUES (50, 'OUTRO', 'digest-servidor'), "
+                "(53, 'NOVO', 'digest-novo')");
+    exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, SENHA) VALUES (50, 'VELHO', 'digest-local'), (52, 'SO LAPTOP', 'x')");
+    ASSERT_NO_THROW(motor(TTipoSincronizacao::Total).Executa());
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(CONCAT(CODUSU, ':', NOMEUSU, '/', IFNULL(SENHA, '-')) ORDER BY CODUSU) "
+                     "FROM TABUSUARIO WHERE CODUSU >= 50").toString(),
+              "50:OUTRO/digest-local,53:NOVO/-");
+    EXPECT_EQ(central->scalar("SELECT COUNT(*) FROM TABUSUARIO").toInt(), scalar("SELECT COUNT(*) FROM TABUSUARIO").toInt());
+    for (const QString& t : {QString("SYNC_E"), QString("SYNC_R"), QString("SYNC_A"), QString("SYNC_L"), QString("SYNC_U")})
+        EXPECT_EQ(linhas(*database, t), linhas(*central, t)) << t.toStdString();
+}
+
+// The change log keeps only what some reader has not passed: on the laptop, the entries below its
+// window; on the server, those below the windows of every terminal, each recorded on the server
+// once the laptop has committed it. The newest entry always stays, so the marks never go back.
+TEST_F(SincronizacaoTest, LogPodadoAbaixoDasMarcasDeTodosOsLeitores)
+{
+    const int outro = TerminaisOffline::Registra(central->db(), {QStringLiteral("5E6F7A8B"), QStringLiteral("bia"),
+                                                                 QStringLiteral("x"), {}});
+    exec("INSERT INTO SYNC_A (ID, NOME) SELECT seq, 'lote' FROM seq_100_to_2599");
+    const auto menorLog = [](const TestDatabase& d) { return d.scalar("SELECT MIN(SEQ) FROM TABOFFALTERACOES").toLongLong(); };
+    const qint64 menorServidor = menorLog(*central);
+    ASSERT_NO_THROW(motor().Executa());
+
+    const qint64 marcaLocal = scalar("SELECT SINCMARCALOCAL FROM TABCFGOFFLINE").toLongLong();
+    const qint64 marcaServidor = scalar("SELECT SINCMARCASERVIDOR FROM TABCFGOFFLINE").toLongLong();
+    EXPECT_EQ(scalar(QStringLiteral("SELECT COUNT(*) FROM TABOFFALTERACOES WHERE SEQ < %1").arg(marcaLocal)).toInt(), 0);
+    EXPECT_EQ(scalar("SELECT MAX(SEQ) FROM TABOFFALTERACOES").toLongLong(), marcaLocal);
+    EXPECT_EQ(central->scalar(QStringLiteral("SELECT SINCMARCASERVIDOR FROM TABTERMINAL WHERE CODTERM = %1").arg(codigo))
+                  .toLongLong(), marcaServidor);
+    // the other terminal has read nothing yet: the server keeps it all
+    EXPECT_EQ(menorLog(*central), menorServidor);
+
+    // once it has passed the entries so far, those below both windows go, the later ones stay
+    centralExec(QStringLiteral("UPDATE TABTERMINAL SET SINCMARCASERVIDOR = (SELECT MAX(SEQ) FROM TABOFFALTERACOES) "
+                               "WHERE CODTERM = %1").arg(outro));
+    const qint64 marcaOutro = central->scalar("SELECT MAX(SEQ) FROM TABOFFALTERACOES").toLongLong();
+    centralExec("INSERT INTO SYNC_R (ID, NOME) SELECT seq, 'do servidor' FROM seq_100_to_2599");
+    ASSERT_NO_THROW(motor().Executa());
+    const qint64 limite = std::min(marcaOutro,
+        central->scalar(QStringLiteral("SELECT SINCMARCASERVIDOR FROM TABTERMINAL WHERE CODTERM = %1").arg(codigo)).toLongLong());
+    EXPECT_GT(limite, menorServidor);
+    EXPECT_EQ(menorLog(*central), limite);
+    EXPECT_EQ(central->scalar(QStringLiteral("SELECT COUNT(*) FROM TABOFFALTERACOES WHERE SEQ > %1").arg(marcaOutro)).toInt(),
+              2500);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM SYNC_R WHERE NOME = 'do servidor'").toInt(), 2500);
+
+    // a run with nothing new keeps the windows where they were
+    ASSERT_NO_THROW(motor().Executa());
+    EXPECT_EQ(scalar("SELECT SINCMARCALOCAL FROM TABCFGOFFLINE").toLongLong(), marcaLocal);
+    exec("UPDATE SYNC_A SET NOME = 'depois' WHERE ID = 100");
+    ASSERT_NO_THROW(motor().Executa());
+    EXPECT_EQ(central->scalar("SELECT NOME FROM SYNC_A WHERE ID = 100").toString(), "depois");
+}
