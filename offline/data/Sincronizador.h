@@ -32,11 +32,13 @@ struct ParametrosBanco {
 //      changed on both sides goes by the larger OFFSEQ (the server's copy on a tie), a change wins
 //      over a delete, and the losing copy is kept in the server's TABOFFCONFLITOS;
 //   L  the laptop's table is emptied and reloaded whole from the server.
-// A total run first sends the laptop's changes as a partial run does (E and A), then empties and
-// reloads each table inside one transaction. Every table is written in one transaction per side
+// A total run first sends the laptop's changes as a partial run does (E and A), then reloads each
+// table inside one transaction: the rows alike on both sides (by a digest of their values) stay,
+// the laptop's others are deleted and the server's missing ones inserted. Every table is written in one transaction per side
 // (the server's first), so a run that stops anywhere leaves each table as it was or as it ends,
 // and the next run, with the same windows, finishes the work. The windows, SINCULTDATA and the two
-// log rows are written only after the last table.
+// log rows are written only after the last table; then the change-log entries every reader has
+// passed are deleted on both sides.
 class TSincronizador {
 public:
     TSincronizador(ParametrosBanco local, ParametrosBanco servidor, int codTerminal, TTipoSincronizacao tipo);
