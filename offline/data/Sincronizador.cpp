@@ -886,8 +886,9 @@ struct TSincronizador::Impl {
     {
         L = abre(s.fLocal, nomeL, "local");
         S = abre(s.fServidor, nomeS, "servidor");
-        // one run per laptop database (the lock's name is the server's, so it carries the database)
-        if (escalar(L, QStringLiteral("SELECT GET_LOCK(CONCAT('corvane_sinc_', MD5(DATABASE())), 0)")).toInt() != 1)
+        // one run per laptop database (the lock's name is the server's, so it carries the database);
+        // a few seconds' wait lets the session of a run whose program has just died be closed
+        if (escalar(L, QStringLiteral("SELECT GET_LOCK(CONCAT('corvane_sinc_', MD5(DATABASE())), 5)")).toInt() != 1)
             throw RIZAVADOVuveduduz(MensagemEmAndamento());
 
         const QVariant inicio = escalar(S, QStringLiteral("SELECT NOW()"));
