@@ -114,6 +114,7 @@ struct Tabela {
     QList<int> chave;   // positions of the key columns in colunas, in key order
     QList<int> locais;  // columns the laptop keeps its own values of
     QList<int> binarias; // columns that travel as hexadecimal literals
+    QStringList tipos;   // DATA_TYPE of each column, lower case
     int offseq = -1;
 };
 
@@ -322,6 +323,7 @@ struct TSincronizador::Impl {
                 x.letra = QChar('R');
             x.colunas = colunas.value(k);
             const QStringList tiposX = tipos.value(k);
+            x.tipos = tiposX;
             for (int i = 0; i < tiposX.size(); ++i)
                 if (tiposX[i].contains(QLatin1String("blob")) || tiposX[i].contains(QLatin1String("binary")) ||
                     tiposX[i] == QLatin1String("bit"))
@@ -612,6 +614,9 @@ struct TSincronizador::Impl {
         const QString c = quoteIdentifier(t.colunas[i]);
         if (t.binarias.contains(i))
             return QStringLiteral("IF(%1 IS NULL, 'NULL', CONCAT('X''', HEX(%1), ''''))").arg(c);
+        static const QSet<QString> exatos{"tinyint", "smallint", "mediumint", "int", "bigint", "decimal"};
+        if (exatos.contains(t.tipos.value(i)))
+            return QStringLiteral("IFNULL(%1, 'NULL')").arg(c);
         return QStringLiteral("QUOTE(%1)").arg(c);
     }
 
@@ -842,14 +847,16 @@ struct TSincronizador::Impl {
 
         // every row into an empty table; else the missing ones, by key when they are few
         const QString colunas = QStringLiteral("%1, %2%3").arg(tuplo, chaveSql(t), primeiraSql);
+        QString ultima;
         auto recebe = [&](QSqlQuery& q, bool filtra) {
             int n = 0;
             while (q.next()) {
                 ++n;
+                ultima = q.value(1).toString();
                 const QString* fim = &nulos;
                 QString achado;
                 if (filtra) {
-                    const auto it = falta.constFind(q.value(1).toString());
+                    const auto it = falta.constFind(ultima);
                     if (it == falta.cend())
                         continue;
                     achado = *it;
@@ -857,24 +864,44 @@ struct TSincronizador::Impl {
                 }
                 registra(q, 2);
                 carga.adiciona(q.value(0).toString(), *fim);
-                if (vazia && n % 1000 == 0)
-                    avanca(1000);
             }
             return n;
         };
+        // the server's whole table: in pages by key when the key is one integer or text column (no
+        // result held whole), else in one result
+        auto varre = [&](bool filtra) {
+            const QString tipo = t.chave.size() == 1 ? t.tipos.value(t.chave[0]) : QString();
+            static const QSet<QString> paginaveis{"tinyint", "smallint", "mediumint", "int", "bigint", "char", "varchar"};
+            if (!paginaveis.contains(tipo)) {
+                QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2").arg(colunas, t.sql), {}, {}, {},
+                                            corvane::db::StatementKind::Open);
+                avanca(recebe(q, filtra));
+                return;
+            }
+            const QString k = quoteIdentifier(t.colunas[t.chave[0]]);
+            const int pagina = 20 * std::max(1, s.fLote);
+            for (bool primeiraPagina = true;; primeiraPagina = false) {
+                const QString onde = primeiraPagina ? QString() : QStringLiteral(" WHERE %1 > %2").arg(k, ultima);
+                QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
+                                                   .arg(colunas, t.sql, onde, k).arg(pagina),
+                                            {}, {}, {}, corvane::db::StatementKind::Open);
+                const int n = recebe(q, filtra);
+                if (vazia)
+                    avanca(n);
+                if (n < pagina)
+                    break;
+            }
+            if (!vazia)
+                avanca(doServidor);
+        };
         if (vazia) {
-            QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2").arg(colunas, t.sql), {}, {}, {},
-                                        corvane::db::StatementKind::Open);
-            avanca(recebe(q, false) % 1000);
+            varre(false);
         } else if (!falta.isEmpty() && falta.size() * 4 < doServidor) {
             porLiterais(S, t, falta.keys(), QStringLiteral("SELECT %1 FROM %2 WHERE").arg(colunas, t.sql),
                         [&](QSqlQuery& q) { recebe(q, true); });
             avanca(doServidor);
         } else if (!falta.isEmpty()) {
-            QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2").arg(colunas, t.sql), {}, {}, {},
-                                        corvane::db::StatementKind::Open);
-            recebe(q, true);
-            avanca(doServidor);
+            varre(true);
         } else {
             avanca(doServidor);
         }

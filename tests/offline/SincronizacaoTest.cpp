@@ -426,13 +426,22 @@ TEST_F(SincronizacaoTest, RecargaEscreveSoODiferenteEApagaAntesDeInserir)
     centralExec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, SENHA) VALUES (50, 'OUTRO', 'digest-servidor'), "
                 "(53, 'NOVO', 'digest-novo')");
     exec("INSERT INTO TABUSUARIO (CODUSU, NOMEUSU, SENHA) VALUES (50, 'VELHO', 'digest-local'), (52, 'SO LAPTOP', 'x')");
-    ASSERT_NO_THROW(motor(TTipoSincronizacao::Total).Executa());
+    // whole tables read in pages (of 20 rows here): into an emptied table, and filtered
+    centralExec("INSERT INTO SYNC_L (ID, NOME) SELECT seq, CONCAT('l', seq) FROM seq_100_to_199");
+    centralExec("INSERT INTO SYNC_R (ID, NOME) SELECT seq, CONCAT('r', seq) FROM seq_100_to_199");
+    exec("TRUNCATE TABLE SYNC_L");
+    {
+        TSincronizador m = motor(TTipoSincronizacao::Total);
+        m.DefineLote(1);
+        ASSERT_NO_THROW(m.Executa());
+    }
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(CONCAT(CODUSU, ':', NOMEUSU, '/', IFNULL(SENHA, '-')) ORDER BY CODUSU) "
                      "FROM TABUSUARIO WHERE CODUSU >= 50").toString(),
               "50:OUTRO/digest-local,53:NOVO/-");
     EXPECT_EQ(central->scalar("SELECT COUNT(*) FROM TABUSUARIO").toInt(), scalar("SELECT COUNT(*) FROM TABUSUARIO").toInt());
     for (const QString& t : {QString("SYNC_E"), QString("SYNC_R"), QString("SYNC_A"), QString("SYNC_L"), QString("SYNC_U")})
         EXPECT_EQ(linhas(*database, t), linhas(*central, t)) << t.toStdString();
+    EXPECT_EQ(scalar("SELECT CONCAT(COUNT(*), MIN(ID), MAX(ID)) FROM SYNC_R WHERE ID >= 100").toString(), "100100199");
 }
 
 // The change log keeps only what some reader has not passed: on the laptop, the entries below its
