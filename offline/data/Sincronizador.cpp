@@ -292,8 +292,10 @@ struct TSincronizador::Impl {
             return {};
         QHash<QString, QStringList> colunas;
         QHash<QString, QStringList> tipos;
+        // generated columns are left out: the server computes them on each side
         for (const Linha& l : linhas(L, QStringLiteral("SELECT TABLE_NAME, COLUMN_NAME, DATA_TYPE FROM information_schema.COLUMNS "
-                                                       "WHERE TABLE_SCHEMA = DATABASE()%1 ORDER BY TABLE_NAME, ORDINAL_POSITION").arg(filtro), binds)) {
+                                                       "WHERE TABLE_SCHEMA = DATABASE() AND IS_GENERATED = 'NEVER'%1 "
+                                                       "ORDER BY TABLE_NAME, ORDINAL_POSITION").arg(filtro), binds)) {
             colunas[l[0].toString().toLower()] << l[1].toString();
             tipos[l[0].toString().toLower()] << l[2].toString().toLower();
         }
@@ -330,7 +332,7 @@ struct TSincronizador::Impl {
                     x.binarias << i;
             for (const QString& c : chaves.value(k))
                 x.chave << x.colunas.indexOf(c);
-            if (x.chave.isEmpty() && x.letra != QChar('L'))
+            if ((x.chave.isEmpty() && x.letra != QChar('L')) || x.chave.contains(-1))
                 throw RIZAVADOVuveduduz(MensagemSemChave(t.Nome));
             for (const QString& c : colunasLocais(x.nome))
                 for (int i = 0; i < x.colunas.size(); ++i)

@@ -382,14 +382,17 @@ TEST(SincronizacaoFilho, ExecutaAteOPonto)
 
 // A reload (an L table in a partial run, every table in a total one) makes the laptop's rows the
 // server's: rows alike are not written, the laptop's other rows are deleted before any insert (two
-// rows swapping a unique value load), values of every kind arrive intact, and the columns the
-// laptop keeps (the users' digests) stay as they were.
+// rows swapping a unique value load), values of every kind arrive intact, generated columns are
+// left to each server, and the columns the laptop keeps (the users' digests) stay as they were.
 TEST_F(SincronizacaoTest, RecargaEscreveSoODiferenteEApagaAntesDeInserir)
 {
     for (const TestDatabase* d : {database.get(), central.get()}) {
         d->exec("CREATE TABLE SYNC_U (ID INT NOT NULL PRIMARY KEY, NOME VARCHAR(40) NULL, COD VARCHAR(10) NOT NULL, "
                 "FOTO BLOB NULL, VALOR DECIMAL(15,2) NULL, QUANDO DATETIME NULL, UNIQUE KEY UX_SYNC_U (COD))");
         d->exec("CALL corvane_offline_table(60, 'SYNC_U', 'Tabela U', 'L')");
+        // generated columns are computed on each side, never copied
+        d->exec("ALTER TABLE SYNC_U ADD COLUMN DOBRO INT AS (ID * 2) PERSISTENT INVISIBLE, ADD UNIQUE KEY UX_SYNC_U_DOBRO (DOBRO)");
+        d->exec("ALTER TABLE SYNC_A ADD COLUMN DOBRO INT AS (ID * 2) VIRTUAL");
     }
     centralExec("INSERT INTO SYNC_U VALUES (1, 'a', 'X', 0x00FF275C, 1.50, '2026-03-01 10:20:30'), "
                 "(2, 'o''b\\\\ção', 'Y', NULL, NULL, NULL), (3, 'igual', 'Z', '', -0.01, '2026-01-01 00:00:00'), "
@@ -412,6 +415,8 @@ TEST_F(SincronizacaoTest, RecargaEscreveSoODiferenteEApagaAntesDeInserir)
     EXPECT_EQ(tudo(*database), "1|a|X|00FF275C|1.50|2026-03-01 10:20:30 2|o'b\\ção|Y|-|-|- "
                                "3|igual|Z||-0.01|2026-01-01 00:00:00 5|-|V|00|12345678901.23|-");
     EXPECT_EQ(checksum(*database, "SYNC_U"), checksum(*central, "SYNC_U"));
+    EXPECT_EQ(scalar("SELECT GROUP_CONCAT(DOBRO ORDER BY ID) FROM SYNC_U").toString(), "2,4,6,10");
+    EXPECT_EQ(linhas(*database, "SYNC_A"), kEsperado[2].laptop);
     // the deletes first, then the inserts; row 3 never written
     EXPECT_EQ(scalar("SELECT GROUP_CONCAT(O ORDER BY N) FROM SYNC_U_ESCRITAS").toString(), "D1,D2,D4,I1,I2,I5");
 
