@@ -29,6 +29,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateEdit>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -101,6 +102,11 @@ TFrmClientes::TFrmClientes(QWidget* AOwner) : QDialog(AOwner)
     setWindowTitle(QStringLiteral("Cadastro de Clientes"));
     setWindowFlag(Qt::WindowMaximizeButtonHint, true);
     resize(1280, 860);
+
+    fCaminhoIni = ArquivoIni();
+    EscolheFotos = [](QWidget* dono) {
+        return QFileDialog::getOpenFileNames(dono, {}, {}, QStringLiteral("Arquivos JPG (*.jpg);;Arquivos BMP (*.bmp)"));
+    };
 
     // FormCreate
     gNewProp = false;
@@ -388,6 +394,7 @@ void TFrmClientes::montaRegistro()
     QWidget* cpf = mascara(dados, "CPF", "000.000.000-00;_");
     QWidget* cnpj = mascara(dados, "CNPJ", "00.000.000/0000-00;_");
     fEditoresSomenteLeitura = {cmbTIPO, fone, fone2, celular, cpf, cnpj};
+    connect(vinculoCliente, &TVinculoCampos::edicaoAutomaticaAlterada, this, &TFrmClientes::aplicaEdicaoAutomatica);
     for (QWidget* e : {fone, fone2, celular})
         e->installEventFilter(this);
 
@@ -562,6 +569,7 @@ void TFrmClientes::showEvent(QShowEvent* event)
         edtPesquisa->setFocus();
     else
         edtNOMECLI->setFocus();
+    aplicaEdicaoAutomatica();
     const QDate hoje = QDate::currentDate();
     dtServicoIni->setDate(hoje.addYears(-1));
     dtServicoFim->setDate(hoje);
@@ -699,7 +707,9 @@ bool TFrmClientes::eventFilter(QObject* watched, QEvent* event)
 void TFrmClientes::pgClienteChange(int)
 {
     QWidget* pagina = pgCliente->currentWidget();
-    if (pagina == tsLista) {
+    if (pagina == tsDadosCadastrais) {
+        aplicaEdicaoAutomatica();
+    } else if (pagina == tsLista) {
         fCodCliFiltro = 0;
         ExecutaAcaoDataset([this] { ativaQueries(true); });
         edtPesquisa->setFocus();
@@ -713,6 +723,19 @@ void TFrmClientes::pgClienteChange(int)
         dtServicoIni->setDate(hoje.addDays(-30));
         dtServicoFim->setDate(hoje);
         AtualizaServicosClick();
+    }
+}
+
+// The type combo and the phone, CPF and CNPJ edits take typing only while the record edits
+// automatically.
+void TFrmClientes::aplicaEdicaoAutomatica()
+{
+    const bool somenteLeitura = !vinculoCliente->edicaoAutomatica();
+    for (QWidget* e : std::as_const(fEditoresSomenteLeitura)) {
+        if (auto* l = qobject_cast<QLineEdit*>(e))
+            l->setReadOnly(somenteLeitura);
+        else if (auto* c = qobject_cast<TLookupCombo*>(e))
+            c->setReadOnly(somenteLeitura);
     }
 }
 
@@ -786,9 +809,7 @@ bool TFrmClientes::ExisteResponsavelEmailCadPend()
 
 // ---- commands of the record ----
 
-namespace {
-
-QAction* acaoMenu(const char* nome)
+QAction* AcaoMenuPrincipal(const char* nome)
 {
     if (!qApp)
         return nullptr;
@@ -798,10 +819,12 @@ QAction* acaoMenu(const char* nome)
     return nullptr;
 }
 
+namespace {
+
 // Whether the main form offers the action (visible and enabled).
 bool acaoPermitida(const char* nome)
 {
-    const QAction* a = acaoMenu(nome);
+    const QAction* a = AcaoMenuPrincipal(nome);
     return a && a->isVisible() && a->isEnabled();
 }
 

@@ -6,7 +6,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QPointer>
+#include <functional>
 
+class QAction;
 class QButtonGroup;
 class QDateEdit;
 class QGroupBox;
@@ -87,8 +89,19 @@ public:
     void VinculaRotaClick();
     void btnCulturaClick();
     void btnBancoCadastroClick();
+    // The model register on the model of the machine or interest, then that list refreshed.
+    void abreCadastroModelo(corvane::db::Query* detalhe);
     void AtualizaPecasClick();
     void AtualizaServicosClick();
+    // "Adicionar Fotos": the pictures chosen, each stored with its thumbnail and given a row of
+    // Query under the owner's key (ValorChave; empty: refused).
+    void SalvarFotos(corvane::db::Query& Query, const QString& Chave, const QString& ValorChave);
+    // "Excluir Foto": the current picture of MemTable, its row and its files together.
+    void ExcluirFotos(corvane::db::Query& Query, corvane::db::MemTable& MemTable);
+    // Picks the pictures "Adicionar Fotos" stores (the open dialog unless replaced).
+    std::function<QStringList(QWidget*)> EscolheFotos;
+    // The settings file with the picture server's account.
+    QString fCaminhoIni;
     void grdProjecaoDblClick();
     void InteressePerdidoClick();
     void PedidoDoInteresseClick();
@@ -198,13 +211,18 @@ private:
     void montaEquipamentos(QWidget* dono);
     void montaBancos(QWidget* dono);
     void montaFotosPecasServicos();
+    void montaPaginaFotos(QWidget* pagina, const char* sufixo, corvane::db::Query* fotos, corvane::db::MemTable* lista,
+                          corvane::db::Dataset* dono, const QString& chave);
+    void reabreFotosDono(corvane::db::Query* fotos, corvane::db::Dataset* dono, const QString& chave);
     void pgClienteChange(int indice);
     void aoEscolherRegiao();
     void aoMarcarEmail();
+    void aplicaEdicaoAutomatica();
     void recarregaInteresses();
     void mostraInteresseEditavel();
     bool InteresseEditavel();
-    void totalizaPecasServicos(corvane::db::Query& q, const QString& campoCodigo, const QString& campoValor,
+    void atualizaPecasServicos(corvane::db::Query& q, const QDateEdit* ini, const QDateEdit* fim, const QString& paramIni,
+                               const QString& paramFim, const QString& campoCodigo, const QString& campoValor,
                                QLabel* total, QLabel* telemkt, QLabel* geral);
     QTableView* grade(QWidget* pai, const char* nome, corvane::db::Dataset* dataset,
                       const QList<std::pair<const char*, const char*>>& colunas);
@@ -218,6 +236,9 @@ private:
 
 // The one modeless screen of the main menu.
 extern QPointer<TFrmClientes> FrmClientes;
+
+// The main form's action of that name (nullptr without one).
+QAction* AcaoMenuPrincipal(const char* nome);
 
 // Registers the customer screen in FormulariosOrv (MostraClientes, ClientesAberto and the
 // new-property opening) and the module's model search and growth-projection form.

@@ -9,10 +9,12 @@
 #include "DBNavegador.h"
 #include "EditoresPadrao.h"
 #include "FuncoesMensagem.h"
+#include "EscolheTpDoc.h"
 #include "FuncoesOrv.h"
 #include "FuncoesQuery.h"
 #include "FuncoesQueryTela.h"
 #include "GradeEditores.h"
+#include "GradeFotos.h"
 #include "MemTable.h"
 #include "NovoApontamento.h"
 #include "NovoWidget.h"
@@ -21,8 +23,10 @@
 #include "Query.h"
 #include "VarGlobais.h"
 #include "VinculoCampos.h"
+#include "Visualiza.h"
 #include "dmConsGerais.h"
 #include "fCadBancos.h"
+#include "fCadModelos.h"
 #include "fLancaInteresseCompra.h"
 #include "fLancaProjecao.h"
 #include "uPedidoInteresse.h"
@@ -109,11 +113,6 @@ QPushButton* botaoIndisponivel(QWidget* pai, const char* nome, const char* legen
     b->setEnabled(false);
     b->setToolTip(motivo);
     return b;
-}
-
-QString moeda(double v)
-{
-    return DisplayFormat::formatFloat(QStringLiteral("R$ ###,###,##0.00"), v);
 }
 
 QString numero(double v)
@@ -226,9 +225,7 @@ void TFrmClientes::montaPropriedades(QWidget* dono)
     lla->addWidget(grdProp);
     pgcPropriedade->addTab(lista, QStringLiteral("Lista"));
     auto* fotos = NovoWidget<QWidget>(pgcPropriedade, "tsPropFotos");
-    auto* lf = new QVBoxLayout(fotos);
-    lf->addWidget(grade(fotos, "grdPropFotos", d.mtPropFotos, {{"FOTOPATH", "Foto"}}));
-    lf->addWidget(botaoIndisponivel(fotos, "btnAdicionarFotosProp", "Adicionar Fotos", QStringLiteral("As fotos") + kNaoDisponivel));
+    montaPaginaFotos(fotos, "Prop", d.QPropFoto, d.mtPropFotos, d.qryPropriedade, QStringLiteral("CODPROP"));
     pgcPropriedade->addTab(fotos, QStringLiteral("Fotos"));
     navPropriedade = new TDBNavegador(TDBNavegador::Todos(), pnlPropCultura);
     navPropriedade->setObjectName(QStringLiteral("navPropriedade"));
@@ -290,13 +287,8 @@ void TFrmClientes::montaPropriedades(QWidget* dono)
     connect(grdProp, &QTableView::doubleClicked, this, [this] { pgcPropriedade->setCurrentIndex(0); });
     connect(pgcPropriedade, &QTabWidget::currentChanged, this, [this](int i) {
         PageControlChangeInc();
-        if (i == 2 && dmPrincipal->qryPropriedade->active() && !dmPrincipal->qryPropriedade->isEmpty())
-            ExecutaAcaoDataset([] {
-                Query* f = dmPrincipal->QPropFoto;
-                f->close();
-                f->param(QStringLiteral("CODPROP")).setValue(dmPrincipal->qryPropriedade->field(QStringLiteral("CODPROP")).value());
-                f->open();
-            });
+        if (i == 2)
+            reabreFotosDono(dmPrincipal->QPropFoto, dmPrincipal->qryPropriedade, QStringLiteral("CODPROP"));
     });
     connect(pgcCultura, &QTabWidget::currentChanged, this, [this] { PageControlChangeInc(); });
     connect(cultura, &TLookupCombo::valorAlterado, this, [this, parametros](const QVariant& v) {
@@ -359,7 +351,13 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
     auto* fe = static_cast<QFormLayout*>(edEquip->layout());
     auto* btnModelo = NovoWidget<QPushButton>(edEquip, "btnPesquisaModeloEquip");
     btnModelo->setText(QStringLiteral("Pesquisar modelo"));
-    fe->insertRow(1, btnModelo);
+    auto* btnCadModelo = NovoWidget<QPushButton>(edEquip, "btnCadModeloEquip");
+    btnCadModelo->setText(QStringLiteral("..."));
+    btnCadModelo->setToolTip(QStringLiteral("Cadastro de Modelos"));
+    auto* botoesModelo = new QHBoxLayout;
+    botoesModelo->addWidget(btnModelo, 1);
+    botoesModelo->addWidget(btnCadModelo);
+    fe->insertRow(1, botoesModelo);
     pgcEquipamento->addTab(edEquip, QStringLiteral("Cadastro Pq. Máquinas"));
     auto* le = NovoWidget<QWidget>(pgcEquipamento, "tsEquipLista");
     QTableView* grdEquip = grade(le, "grdEquipamentos", d.qryEquipamento,
@@ -369,9 +367,7 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
     (new QVBoxLayout(le))->addWidget(grdEquip);
     pgcEquipamento->addTab(le, QStringLiteral("Lista Pq. Máquinas"));
     auto* fotos = NovoWidget<QWidget>(pgcEquipamento, "tsEquipFotos");
-    auto* lf = new QVBoxLayout(fotos);
-    lf->addWidget(grade(fotos, "grdEquipFotos", d.mtEquipFotos, {{"FOTOPATH", "Foto"}}));
-    lf->addWidget(botaoIndisponivel(fotos, "btnAdicionarFotosEquip", "Adicionar Fotos", QStringLiteral("As fotos") + kNaoDisponivel));
+    montaPaginaFotos(fotos, "Equip", d.QEquipFoto, d.mtEquipFotos, d.qryEquipamento, QStringLiteral("CODIGO"));
     pgcEquipamento->addTab(fotos, QStringLiteral("Fotos"));
     auto* acessorios = NovoWidget<QWidget>(pgcEquipamento, "tsAcessorios");
     (new QVBoxLayout(acessorios))->addWidget(grade(acessorios, "grdAcessorios", d.qryEquipAcessorios, {{"DESACE", "Acessório"}}));
@@ -456,7 +452,13 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
         l->insertWidget(l->count() - 1, insereInteresse);
     auto* btnModeloInt = NovoWidget<QPushButton>(edInt, "btnPesquisaModeloInt");
     btnModeloInt->setText(QStringLiteral("Pesquisar modelo"));
-    static_cast<QFormLayout*>(edInt->layout())->insertRow(1, btnModeloInt);
+    auto* btnCadModeloInt = NovoWidget<QPushButton>(edInt, "btnCadModeloInt");
+    btnCadModeloInt->setText(QStringLiteral("..."));
+    btnCadModeloInt->setToolTip(QStringLiteral("Cadastro de Modelos"));
+    auto* botoesModeloInt = new QHBoxLayout;
+    botoesModeloInt->addWidget(btnModeloInt, 1);
+    botoesModeloInt->addWidget(btnCadModeloInt);
+    static_cast<QFormLayout*>(edInt->layout())->insertRow(1, botoesModeloInt);
     lay->addWidget(pgcEquipamento, 1);
     lay->addWidget(navEquipamento);
     lay->addWidget(navInteresse);
@@ -482,18 +484,15 @@ void TFrmClientes::montaEquipamentos(QWidget* dono)
         if (i == 5)
             recarregaInteresses();
         PageControlChangeInc();
-        if (i == 2 && dmPrincipal->qryEquipamento->active() && !dmPrincipal->qryEquipamento->isEmpty())
-            ExecutaAcaoDataset([] {
-                Query* f = dmPrincipal->QEquipFoto;
-                f->close();
-                f->param(QStringLiteral("CODIGO")).setValue(dmPrincipal->qryEquipamento->field(QStringLiteral("CODIGO")).value());
-                f->open();
-            });
+        if (i == 2)
+            reabreFotosDono(dmPrincipal->QEquipFoto, dmPrincipal->qryEquipamento, QStringLiteral("CODIGO"));
     });
     connect(grdEquip, &QTableView::doubleClicked, this, [this] { pgcEquipamento->setCurrentIndex(0); });
     connect(btnModelo, &QPushButton::clicked, this, [this] {
         ExecutaAcaoDataset([] { dmPrincipal->openPesquisaModelo(); });
     });
+    connect(btnCadModelo, &QPushButton::clicked, this, [this] { abreCadastroModelo(dmPrincipal->qryEquipamento); });
+    connect(btnCadModeloInt, &QPushButton::clicked, this, [this] { abreCadastroModelo(dmPrincipal->qrInteresseCli); });
     connect(rgStatusInteresse, &QButtonGroup::idClicked, this, [this] { recarregaInteresses(); });
     connect(grdInt, &QTableView::doubleClicked, this, [this] {
         mostraInteresseEditavel();
@@ -630,16 +629,7 @@ void TFrmClientes::montaBancos(QWidget* dono)
 void TFrmClientes::montaFotosPecasServicos()
 {
     TdmPrincipal& d = *dmPrincipal;
-    auto* lf = new QVBoxLayout(tsFotos);
-    QTableView* fotos = grade(tsFotos, "grdClienteFotos", d.mtCliente, {{"FOTOPATH", "Foto"}});
-    fotos->setToolTip(QStringLiteral("Duplo clique para visualizar em tamanho real"));
-    lf->addWidget(fotos, 1);
-    auto* bf = new QHBoxLayout;
-    const QString semFotos = QStringLiteral("As fotos") + kNaoDisponivel;
-    bf->addWidget(botaoIndisponivel(tsFotos, "btnAdicionarFotos", "Adicionar Fotos", semFotos));
-    bf->addWidget(botaoIndisponivel(tsFotos, "btnExcluirFoto", "Excluir Foto", semFotos));
-    bf->addStretch(1);
-    lf->addLayout(bf);
+    montaPaginaFotos(tsFotos, "", d.QClienteFoto, d.mtCliente, d.QrCliente, QStringLiteral("CODCLI"));
 
     auto pagina = [this](QWidget* p, const char* prefixo, QDateEdit*& ini, QDateEdit*& fim, Query* q,
                          const QList<std::pair<const char*, const char*>>& colunas, const char* rotulo,
@@ -694,6 +684,86 @@ void TFrmClientes::montaFotosPecasServicos()
     dtServicoFim->setDate(hoje);
     connect(atualizaPecas, &QPushButton::clicked, this, &TFrmClientes::AtualizaPecasClick);
     connect(atualizaServicos, &QPushButton::clicked, this, &TFrmClientes::AtualizaServicosClick);
+}
+
+// ---- photos ----
+
+void TFrmClientes::montaPaginaFotos(QWidget* pagina, const char* sufixo, Query* fotos, MemTable* lista, Dataset* dono,
+                                    const QString& chave)
+{
+    const QString s = QString::fromLatin1(sufixo);
+    auto* l = new QVBoxLayout(pagina);
+    auto* grade = new TGradeFotos(lista, pagina);
+    grade->setObjectName(s.isEmpty() ? QStringLiteral("grdClienteFotos") : QStringLiteral("grd%1Fotos").arg(s));
+    l->addWidget(grade, 1);
+    auto* botoes = new QHBoxLayout;
+    auto* adicionar = NovoWidget<QPushButton>(pagina, (QStringLiteral("btnAdicionarFotos") + s).toLatin1().constData());
+    adicionar->setText(QStringLiteral("Adicionar Fotos"));
+    auto* excluir = NovoWidget<QPushButton>(pagina, (QStringLiteral("btnExcluirFoto") + s).toLatin1().constData());
+    excluir->setText(QStringLiteral("Excluir Foto"));
+    botoes->addWidget(adicionar);
+    botoes->addWidget(excluir);
+    botoes->addStretch(1);
+    l->addLayout(botoes);
+
+    connect(adicionar, &QPushButton::clicked, this, [this, fotos, dono, chave] {
+        const bool temDono = dono->active() && !dono->isEmpty() && dono->state() != DatasetState::Insert;
+        SalvarFotos(*fotos, chave, temDono ? dono->field(chave).asString() : QString());
+    });
+    connect(excluir, &QPushButton::clicked, this, [this, fotos, lista] { ExcluirFotos(*fotos, *lista); });
+    connect(grade, &TGradeFotos::FotoEscolhida, this, [](const QString& caminho) { VisualizaFoto(caminho); });
+    // the pictures follow their owner while the page is shown
+    if (dono != dmPrincipal->QrCliente)
+        connect(dono, &Dataset::currentChanged, pagina, [this, pagina, fotos, dono, chave] {
+            if (pagina->isVisible())
+                reabreFotosDono(fotos, dono, chave);
+        });
+}
+
+void TFrmClientes::reabreFotosDono(Query* fotos, Dataset* dono, const QString& chave)
+{
+    ExecutaAcaoDataset([&] {
+        fotos->close();
+        fotos->param(chave).setValue(dono->active() && !dono->isEmpty() ? dono->field(chave).value() : QVariant());
+        fotos->open();
+    });
+}
+
+void TFrmClientes::SalvarFotos(Query& Query, const QString& Chave, const QString& ValorChave)
+{
+    if (ValorChave.trimmed().isEmpty()) {
+        Aviso(QStringLiteral("Não Permitido. Registro chave não definido"));
+        return;
+    }
+    const QStringList arquivos = EscolheFotos ? EscolheFotos(this) : QStringList();
+    for (const QString& arquivo : arquivos) {
+        QString nome;
+        if (!GravaArquivoImagem(arquivo, true, nome, this, fCaminhoIni) || nome.isEmpty())
+            continue;
+        try {
+            dmPrincipal->InsereFoto(Query, Chave, ValorChave, nome);
+        } catch (const std::exception& e) {
+            QString naoExcluido;
+            ExcluiArquivoImagem(nome, true, naoExcluido, fCaminhoIni); // no file without its row
+            ErroExcecao(QStringLiteral("Erro ao gravar a foto."), e);
+            return;
+        }
+    }
+}
+
+void TFrmClientes::ExcluirFotos(Query& Query, MemTable& MemTable)
+{
+    if (!MemTable.active() || MemTable.isEmpty() || !Confirma(QStringLiteral("Confirma exclusão?")))
+        return;
+    QString motivo;
+    try {
+        if (!dmPrincipal->ExcluiFoto(
+                Query, MemTable, [this](const QString& foto, QString& erro) { return ExcluiArquivoImagem(foto, true, erro, fCaminhoIni); },
+                motivo))
+            Aviso(motivo);
+    } catch (const std::exception& e) {
+        ErroExcecao(QStringLiteral("Erro ao excluir a foto."), e);
+    }
 }
 
 // ---- what the data module shows ----
@@ -780,10 +850,7 @@ void TFrmClientes::VinculaRotaClick()
 
 void TFrmClientes::btnCulturaClick()
 {
-    QAction* a = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if ((a = w->findChild<QAction*>(QStringLiteral("actOpenCultura"))))
-            break;
+    const QAction* a = AcaoMenuPrincipal("actOpenCultura");
     if (!a || !a->isEnabled()) {
         Informa(QStringLiteral("Você não possui permissão para executar essa operação. Contate o administrador do sistema"));
         return;
@@ -802,10 +869,7 @@ void TFrmClientes::btnCulturaClick()
 
 void TFrmClientes::btnBancoCadastroClick()
 {
-    QAction* a = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if ((a = w->findChild<QAction*>(QStringLiteral("actOpenBancos"))))
-            break;
+    const QAction* a = AcaoMenuPrincipal("actOpenBancos");
     if (!a || !a->isEnabled()) {
         Informa(QStringLiteral("Você não possui permissão para executar essa operação. Contate o administrador do sistema"));
         return;
@@ -817,6 +881,27 @@ void TFrmClientes::btnBancoCadastroClick()
     ExecutaAcaoDataset([] {
         if (dmConsultasGerais)
             dmConsultasGerais->qryBancos->refresh();
+    });
+}
+
+void TFrmClientes::abreCadastroModelo(Query* detalhe)
+{
+    const QAction* a = AcaoMenuPrincipal("actOpenModelo");
+    if (!a || !a->isEnabled()) {
+        Informa(QStringLiteral("Acesso não permitido. Entre em contato com o administrador do sistema"));
+        return;
+    }
+    const QVariant modelo =
+        detalhe->active() && !detalhe->isEmpty() ? detalhe->field(QStringLiteral("CODMODELO")).value() : QVariant();
+    {
+        TfrmCadModelos cadastro(this);
+        if (!modelo.isNull())
+            ExecutaAcaoDataset([&] { cadastro.LocalizarEditarRegistro(modelo); });
+        cadastro.exec();
+    }
+    ExecutaAcaoDataset([detalhe] {
+        if (detalhe->active())
+            detalhe->refresh();
     });
 }
 
@@ -922,56 +1007,46 @@ void TFrmClientes::mostraInteresseEditavel()
     }
 }
 
-void TFrmClientes::totalizaPecasServicos(Query& q, const QString& campoCodigo, const QString& campoValor, QLabel* total,
-                                         QLabel* telemkt, QLabel* geral)
+// The parts or services list of the customer in the period, and its three totals: rows whose code
+// is below 1 came from telemarketing.
+void TFrmClientes::atualizaPecasServicos(Query& q, const QDateEdit* ini, const QDateEdit* fim, const QString& paramIni,
+                                         const QString& paramFim, const QString& campoCodigo, const QString& campoValor,
+                                         QLabel* total, QLabel* telemkt, QLabel* geral)
 {
-    double pecas = 0, tele = 0, todos = 0;
-    for (q.first(); !q.eof(); q.next()) {
-        const double v = q.field(campoValor).asDouble();
-        if (q.field(campoCodigo).asInt() < 1)
-            tele += v;
-        else
-            pecas += v;
-        todos += v;
-    }
-    q.first();
-    total->setText(moeda(pecas));
-    telemkt->setText(moeda(tele));
-    geral->setText(moeda(todos));
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ExecutaAcaoDataset([&] {
+        Query* c = dmPrincipal->QrCliente;
+        q.close();
+        q.param(QStringLiteral("CODCLI")).setValue(c->active() && !c->isEmpty() ? c->field(QStringLiteral("CODCLI")).value() : QVariant());
+        q.param(paramIni).setValue(ini->date());
+        q.param(paramFim).setValue(fim->date());
+        q.open();
+        Decimal pecas, tele, todos;
+        for (q.first(); !q.eof(); q.next()) {
+            const Decimal v = q.field(campoValor).asDecimal();
+            if (q.field(campoCodigo).asInt() < 1)
+                tele += v;
+            else
+                pecas += v;
+            todos += v;
+        }
+        q.first();
+        for (auto [rotulo, valor] : {std::pair{total, pecas}, std::pair{telemkt, tele}, std::pair{geral, todos}})
+            rotulo->setText(DisplayFormat::formatDecimal(QStringLiteral("R$ ###,###,##0.00"), valor));
+    });
+    QApplication::restoreOverrideCursor();
 }
 
 void TFrmClientes::AtualizaPecasClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ExecutaAcaoDataset([this] {
-        Query* q = dmPrincipal->qryClientePeca;
-        q->close();
-        q->param(QStringLiteral("CODCLI")).setValue(dmPrincipal->QrCliente->active() && !dmPrincipal->QrCliente->isEmpty()
-                                                        ? dmPrincipal->QrCliente->field(QStringLiteral("CODCLI")).value()
-                                                        : QVariant());
-        q->param(QStringLiteral("DTINI")).setValue(dtPecaIni->date());
-        q->param(QStringLiteral("DTFIN")).setValue(dtPecaFim->date());
-        q->open();
-        totalizaPecasServicos(*q, QStringLiteral("CODPECAERP"), QStringLiteral("VALORPECA"), lblTotalPecas,
-                              lblTotalPecasTelemkt, lblTotalPecasGeral);
-    });
-    QApplication::restoreOverrideCursor();
+    atualizaPecasServicos(*dmPrincipal->qryClientePeca, dtPecaIni, dtPecaFim, QStringLiteral("DTINI"), QStringLiteral("DTFIN"),
+                          QStringLiteral("CODPECAERP"), QStringLiteral("VALORPECA"), lblTotalPecas, lblTotalPecasTelemkt,
+                          lblTotalPecasGeral);
 }
 
 void TFrmClientes::AtualizaServicosClick()
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    ExecutaAcaoDataset([this] {
-        Query* q = dmPrincipal->qryClienteServico;
-        q->close();
-        q->param(QStringLiteral("CODCLI")).setValue(dmPrincipal->QrCliente->active() && !dmPrincipal->QrCliente->isEmpty()
-                                                        ? dmPrincipal->QrCliente->field(QStringLiteral("CODCLI")).value()
-                                                        : QVariant());
-        q->param(QStringLiteral("DATAINI")).setValue(dtServicoIni->date());
-        q->param(QStringLiteral("DATAFIM")).setValue(dtServicoFim->date());
-        q->open();
-        totalizaPecasServicos(*q, QStringLiteral("CODSERVICOERP"), QStringLiteral("VALORSERVICO"), lblTotalServicos,
-                              lblTotalServicosTelemkt, lblTotalServicosGeral);
-    });
-    QApplication::restoreOverrideCursor();
+    atualizaPecasServicos(*dmPrincipal->qryClienteServico, dtServicoIni, dtServicoFim, QStringLiteral("DATAINI"),
+                          QStringLiteral("DATAFIM"), QStringLiteral("CODSERVICOERP"), QStringLiteral("VALORSERVICO"),
+                          lblTotalServicos, lblTotalServicosTelemkt, lblTotalServicosGeral);
 }

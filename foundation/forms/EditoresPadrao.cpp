@@ -4,6 +4,9 @@
 #include "GradeEditores.h"
 
 #include <QAction>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QWheelEvent>
 #include <QStyle>
 
 using namespace corvane::db;
@@ -50,6 +53,39 @@ void TLookupCombo::setValor(const QVariant& v)
     const int i = v.isNull() ? -1 : findData(v);
     if (i != currentIndex())
         setCurrentIndex(i);
+}
+
+void TLookupCombo::showPopup()
+{
+    if (!fSomenteLeitura)
+        QComboBox::showPopup();
+}
+
+void TLookupCombo::mousePressEvent(QMouseEvent* e)
+{
+    if (fSomenteLeitura)
+        e->ignore();
+    else
+        QComboBox::mousePressEvent(e);
+}
+
+void TLookupCombo::keyPressEvent(QKeyEvent* e)
+{
+    // Tab and the other keys a combo does not use still travel to the form
+    const bool navegacao = e->key() == Qt::Key_Tab || e->key() == Qt::Key_Backtab || e->key() == Qt::Key_Escape ||
+                           e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    if (fSomenteLeitura && !navegacao)
+        e->ignore();
+    else
+        QComboBox::keyPressEvent(e);
+}
+
+void TLookupCombo::wheelEvent(QWheelEvent* e)
+{
+    if (fSomenteLeitura)
+        e->ignore();
+    else
+        QComboBox::wheelEvent(e);
 }
 
 TEditMascara::TEditMascara(const QString& mascara, QWidget* parent) : QLineEdit(parent)

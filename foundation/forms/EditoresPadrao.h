@@ -23,14 +23,24 @@ public:
     QVariant valor() const;
     void setValor(const QVariant& v);
     void carregaLista();
+    // Read-only: shows its value, the user cannot open the list or change it.
+    bool isReadOnly() const { return fSomenteLeitura; }
+    void setReadOnly(bool on) { fSomenteLeitura = on; }
+    void showPopup() override;
 
 signals:
     void valorAlterado(const QVariant& valor);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void wheelEvent(QWheelEvent* e) override;
 
 private:
     QPointer<corvane::db::Dataset> fLista;
     QString fChave, fTexto;
     bool fCarregando = false;
+    bool fSomenteLeitura = false;
 };
 
 // An edit with an input mask whose value is the digits typed, without the mask's literals.

@@ -76,6 +76,10 @@ void TVinculoCampos::escreve(const Vinculo& v)
     if (f && (!fDataset->isEmpty() || fDataset->editing()) && valor == valorDoCampo(*f, v.propriedade)
         && valor.isNull() == f->isNull())
         return;
+    if (!fEdicaoAutomatica && !fDataset->editing()) {
+        carrega();
+        return;
+    }
     fCarregando = true;
     ExecutaAcaoDataset([&] {
         if (!fDataset->editing()) {
@@ -91,6 +95,14 @@ void TVinculoCampos::escreve(const Vinculo& v)
         }
     });
     fCarregando = false;
+}
+
+void TVinculoCampos::setEdicaoAutomatica(bool on)
+{
+    if (on == fEdicaoAutomatica)
+        return;
+    fEdicaoAutomatica = on;
+    emit edicaoAutomaticaAlterada(on);
 }
 
 void TVinculoCampos::carrega()

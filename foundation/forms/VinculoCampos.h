@@ -21,6 +21,13 @@ public:
     explicit TVinculoCampos(corvane::db::Dataset* dataset, QObject* parent = nullptr);
     void vincula(QWidget* editor, const QString& campo);
     void carrega();
+    // Automatic editing (on by default): a change by the user starts the edit. Off, only a dataset
+    // already in insert or edit takes changes; any other change is undone.
+    bool edicaoAutomatica() const { return fEdicaoAutomatica; }
+    void setEdicaoAutomatica(bool on);
+
+signals:
+    void edicaoAutomaticaAlterada(bool on);
 
 private slots:
     void editorAlterado();
@@ -35,4 +42,5 @@ private:
     QPointer<corvane::db::Dataset> fDataset;
     QList<Vinculo> fVinculos;
     bool fCarregando = false;
+    bool fEdicaoAutomatica = true;
 };

@@ -14,10 +14,15 @@
 #include "MemTable.h"
 #include "Query.h"
 #include "StoredProc.h"
+#include "Statement.h"
+#include "Transaction.h"
 #include "UrlTransfer.h"
 #include "dmConsGerais.h"
 #include "uDMConexoes.h"
 
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTime>
 
 using corvane::db::Dataset;
@@ -367,15 +372,21 @@ void TdmPrincipal::criaFotos()
     mtCliente = tabela("mtCliente", "CODCLI");
     mtPropFotos = tabela("mtPropFotos", "CODPROP");
     mtEquipFotos = tabela("mtEquipFotos", "CODIGO");
-    QClienteFoto->afterOpen += [this](Dataset&) { reabreFotos(*QClienteFoto, *mtCliente, "CODCLI"); };
-    QPropFoto->afterOpen += [this](Dataset&) { reabreFotos(*QPropFoto, *mtPropFotos, "CODPROP"); };
-    QEquipFoto->afterOpen += [this](Dataset&) { reabreFotos(*QEquipFoto, *mtEquipFotos, "CODIGO"); };
+    auto reabre = [this](Query* fotos, MemTable* lista, const char* chave) {
+        fotos->afterOpen += [this, fotos, lista, chave](Dataset&) { reabreFotos(*fotos, *lista, chave); };
+        fotos->afterRefresh += [this, fotos, lista, chave](Dataset&) { reabreFotos(*fotos, *lista, chave); };
+    };
+    reabre(QClienteFoto, mtCliente, "CODCLI");
+    reabre(QPropFoto, mtPropFotos, "CODPROP");
+    reabre(QEquipFoto, mtEquipFotos, "CODIGO");
     dsClienteFoto = fonte("dsClienteFoto", mtCliente);
     dsPropFoto = fonte("dsPropFoto", mtPropFotos);
     dsEquipFoto = fonte("dsEquipFoto", mtEquipFotos);
 }
 
-// The memory list of a photo query: one row per picture whose stored name is a bare file name.
+// The memory list of a photo query: one row per picture whose stored name is a bare file name,
+// with its thumbnail when the thumbnail folder holds it (the pictures' folder, or on server
+// installations the copies already fetched).
 void TdmPrincipal::reabreFotos(Query& fotos, MemTable& tabela, const char* chave)
 {
     tabela.disableControls();
@@ -384,13 +395,73 @@ void TdmPrincipal::reabreFotos(Query& fotos, MemTable& tabela, const char* chave
     else
         tabela.open();
     for (fotos.first(); !fotos.eof(); fotos.next()) {
-        const QString foto = fotos.field(QStringLiteral("FOTO")).asString().trimmed();
+        const QString foto = fotos.field(QStringLiteral("FOTO")).asString();
         if (!corvane::platform::isSafeRemoteName(foto))
             continue;
-        tabela.appendRecord({fotos.field(QString::fromLatin1(chave)).value(), QVariant(), false, gPastaFotos + foto});
+        QVariant miniatura;
+        if (!gPastaMiniaturas.isEmpty()) {
+            QFile arquivo(QDir(gPastaMiniaturas).filePath(foto));
+            if (arquivo.open(QIODevice::ReadOnly))
+                miniatura = arquivo.readAll();
+        }
+        tabela.appendRecord({fotos.field(QString::fromLatin1(chave)).value(), miniatura, false, gPastaFotos + foto});
     }
     tabela.first();
     tabela.enableControls();
+}
+
+std::pair<QString, QString> TdmPrincipal::tabelaFotos(const Query& fotos) const
+{
+    if (&fotos == QClienteFoto)
+        return {QStringLiteral("TABCLIENTEFOTOS"), QStringLiteral("CODCLI")};
+    if (&fotos == QPropFoto)
+        return {QStringLiteral("TABPROPFOTOS"), QStringLiteral("CODPROP")};
+    if (&fotos == QEquipFoto)
+        return {QStringLiteral("TABEQUIPFOTOS"), QStringLiteral("CODIGO")};
+    throw RIZAVADOVuveduduz(QStringLiteral("Lista de fotos desconhecida: %1").arg(fotos.objectName()));
+}
+
+void TdmPrincipal::InsereFoto(Query& Fotos, const QString& Chave, const QVariant& ValorChave, const QString& Foto)
+{
+    const auto [tabela, coluna] = tabelaFotos(Fotos);
+    if (Chave.compare(coluna, Qt::CaseInsensitive) != 0)
+        throw RIZAVADOVuveduduz(QStringLiteral("Coluna chave inválida: %1").arg(Chave));
+    if (!corvane::platform::isSafeRemoteName(Foto))
+        throw RIZAVADOVuveduduz(QStringLiteral("Nome de arquivo inválido: %1").arg(Foto));
+    corvane::db::execSql(fConexao2, QStringLiteral("INSERT INTO %1 (%2, FOTO) VALUES (:CHAVE, :FOTO)").arg(tabela, coluna),
+                         {{QStringLiteral("CHAVE"), ValorChave}, {QStringLiteral("FOTO"), Foto}});
+    AtualizouCliente = true;
+    if (Fotos.active())
+        Fotos.refresh();
+    else
+        Fotos.open();
+}
+
+bool TdmPrincipal::ExcluiFoto(Query& Fotos, MemTable& Lista,
+                              const std::function<bool(const QString& Foto, QString& Erro)>& ExcluiArquivos, QString& Erro)
+{
+    Erro.clear();
+    if (!Lista.active() || Lista.isEmpty())
+        return false;
+    const auto [tabela, coluna] = tabelaFotos(Fotos);
+    const QVariant dono = Lista.field(coluna).value();
+    const QString foto = QFileInfo(Lista.field(QStringLiteral("FOTOPATH")).asString()).fileName();
+    if (!corvane::platform::isSafeRemoteName(foto)) {
+        Erro = QStringLiteral("Nome de arquivo inválido: %1").arg(foto);
+        return false;
+    }
+    {
+        corvane::db::Transaction transacao(fConexao2);
+        corvane::db::execSql(fConexao2, QStringLiteral("DELETE FROM %1 WHERE %2 = :CHAVE AND FOTO = :FOTO").arg(tabela, coluna),
+                             {{QStringLiteral("CHAVE"), dono}, {QStringLiteral("FOTO"), foto}});
+        if (ExcluiArquivos && !ExcluiArquivos(foto, Erro))
+            return false; // the row stays with its files
+        transacao.commit();
+    }
+    AtualizouCliente = true;
+    if (Fotos.active())
+        Fotos.refresh();
+    return true;
 }
 
 void TdmPrincipal::regrasCliente()

@@ -123,6 +123,15 @@ public:
     // in its transaction); false when there is no reminder contact type.
     bool CriaLembreteInteresse();
 
+    // The photo lists (QClienteFoto, QPropFoto, QEquipFoto with mtCliente, mtPropFotos, mtEquipFotos).
+    // InsereFoto adds the row of a stored picture (the owner's key in Chave, the file name) and
+    // refreshes the list. ExcluiFoto deletes the row of Lista's current picture and, in the same
+    // transaction, its files through ExcluiArquivos: when they cannot go the row stays, and Erro
+    // tells why. Both refuse a name that is not a bare file name.
+    void InsereFoto(corvane::db::Query& Fotos, const QString& Chave, const QVariant& ValorChave, const QString& Foto);
+    bool ExcluiFoto(corvane::db::Query& Fotos, corvane::db::MemTable& Lista,
+                    const std::function<bool(const QString& Foto, QString& Erro)>& ExcluiArquivos, QString& Erro);
+
     // Recomputes the customer's temperature and potential in the database.
     void AtualizaTemperaturaCliente(int ACodCli);
     void AtualizaPotencialCliente(const QVariant& ACodCli, const QVariant& ACodCultura = {},
@@ -213,6 +222,8 @@ private:
     void textosDeLigacao();
     bool clienteSemCampoObrigatorio();
     void reabreFotos(corvane::db::Query& fotos, corvane::db::MemTable& tabela, const char* chave);
+    // The table and owner column of a photo query; throws for any other query.
+    std::pair<QString, QString> tabelaFotos(const corvane::db::Query& fotos) const;
     void regrasDetalhes();
     void regrasPropriedade();
     void regrasCultura();
