@@ -7,6 +7,7 @@
 #include "Query.h"
 #include "VinculoCampos.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QSpinBox>
 #include <QTest>
@@ -88,6 +89,42 @@ TEST_F(EditoresTest, EveryEditorIsBoundThroughItsUserProperty)
     EXPECT_EQ(tabela.field("QTD").asInt(), 7);
     EXPECT_DOUBLE_EQ(tabela.field("VALOR").asDouble(), 1234.56);
     EXPECT_EQ(tabela.field("UF").asString(), "SC");
+    EXPECT_EQ(tabela.field("COR").asInt(), 1);
+}
+
+// Without automatic editing a change by the user is undone unless the record is already being
+// edited; a read-only look-up combo neither opens nor changes.
+TEST_F(EditoresTest, WithoutAutomaticEditingOnlyAnEditTakesChanges)
+{
+    QWidget janela;
+    auto* nome = new QLineEdit(&janela);
+    auto* cor = repLookupComboDef(&janela);
+    cor->setLista(&cores, "CODIGO", "NOME");
+    TVinculoCampos v(&tabela);
+    v.vincula(nome, "NOME");
+    v.vincula(cor, "COR");
+    v.setEdicaoAutomatica(false);
+    janela.show();
+
+    nome->setFocus();
+    QTest::keyClicks(nome, "X");
+    EXPECT_EQ(nome->text(), "ANA");
+    EXPECT_EQ(tabela.state(), DatasetState::Browse);
+    tabela.edit();
+    QTest::keyClicks(nome, "X");
+    EXPECT_EQ(tabela.field("NOME").asString(), "ANAX");
+    tabela.cancel();
+
+    cor->setReadOnly(true);
+    cor->setFocus();
+    QTest::keyClick(cor, Qt::Key_Down);
+    QTest::mouseClick(cor, Qt::LeftButton);
+    EXPECT_EQ(cor->currentText(), "VERDE");
+    EXPECT_FALSE(cor->view()->isVisible());
+    cor->setReadOnly(false);
+    v.setEdicaoAutomatica(true);
+    QTest::keyClick(cor, Qt::Key_Up);
+    EXPECT_EQ(cor->currentText(), "AZUL");
     EXPECT_EQ(tabela.field("COR").asInt(), 1);
 }
 
