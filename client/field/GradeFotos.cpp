@@ -99,7 +99,15 @@ void TGradeFotos::monta()
             setCurrentRow(fLista->recNo() - 1);
     }
     fMovendo = false;
-    if (faltam && !gUsaPastaLocal)
+    // a hidden page fetches nothing: it does when it is shown
+    if (faltam && !gUsaPastaLocal && isVisible())
+        QTimer::singleShot(0, this, &TGradeFotos::baixaMiniaturas);
+}
+
+void TGradeFotos::showEvent(QShowEvent* event)
+{
+    QListWidget::showEvent(event);
+    if (!gUsaPastaLocal)
         QTimer::singleShot(0, this, &TGradeFotos::baixaMiniaturas);
 }
 
@@ -116,7 +124,7 @@ void TGradeFotos::baixaMiniaturas()
             nomes << QFileInfo(fCaminhos.value(i)).fileName();
             linhas << i;
         }
-    if (nomes.isEmpty())
+    if (nomes.isEmpty() || !isVisible())
         return;
     const int geracao = fGeracao;
     const QPointer<TGradeFotos> vivo(this);

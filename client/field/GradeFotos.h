@@ -10,7 +10,7 @@ class MemTable;
 // The thumbnails of a photo list (the in-memory table with FOTOC, FOTOPATH): one item per row,
 // the picture in proportion, read-only; the current item follows the table's current row and back.
 // On server installations the thumbnails not fetched yet are downloaded off the window thread
-// after the list is shown; a list rebuilt meanwhile discards them.
+// while the list is shown; a list rebuilt meanwhile discards them.
 class TGradeFotos : public QListWidget {
     Q_OBJECT
 public:
@@ -23,6 +23,9 @@ public:
 signals:
     // A thumbnail double-clicked: its full picture.
     void FotoEscolhida(const QString& CaminhoFoto);
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     void monta();

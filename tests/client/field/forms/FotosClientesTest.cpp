@@ -12,6 +12,7 @@
 #include "client/field/forms/ClientesFormFixture.h"
 #include "fCadModelos.h"
 #include "UrlTransfer.h"
+#include "Visualiza.h"
 #include "support/Peers.h"
 
 #include <QAction>
@@ -126,6 +127,16 @@ TEST_F(FotosClientesTest, TwoPicturesOnAPropertyAndAMachineThenOneDeleted)
     EXPECT_EQ(achado<TGradeFotos>("grdPropFotos")->count(), 2);
     EXPECT_EQ(miniaturas("grdPropFotos"), 2);
 
+    // a double click shows the full picture
+    auto* grade = achado<TGradeFotos>("grdPropFotos");
+    const QRect primeiro = grade->visualItemRect(grade->item(0));
+    QTest::mouseClick(grade->viewport(), Qt::LeftButton, {}, primeiro.center());
+    QTest::mouseDClick(grade->viewport(), Qt::LeftButton, {}, primeiro.center());
+    ASSERT_FALSE(FrmVisualiza.isNull());
+    EXPECT_TRUE(FrmVisualiza->isVisible());
+    EXPECT_EQ(FrmVisualiza->TamanhoImagem(), QImage(grade->CaminhoFoto(0)).size());
+    delete FrmVisualiza.data();
+
     form->pgcEquipamento->setCurrentIndex(2);
     clica("btnAdicionarFotosEquip");
     EXPECT_EQ(fotos("TABEQUIPFOTOS", "CODIGO", 1).size(), 2);
@@ -133,7 +144,7 @@ TEST_F(FotosClientesTest, TwoPicturesOnAPropertyAndAMachineThenOneDeleted)
     EXPECT_TRUE(fotos("TABCLIENTEFOTOS", "CODCLI", 100).isEmpty());
 
     // the second thumbnail chosen, and deleted with its files
-    auto* grade = achado<TGradeFotos>("grdPropFotos");
+    form->pgcPropriedade->setCurrentIndex(2);
     grade->setCurrentRow(1);
     const QString apagada = QFileInfo(principal->mtPropFotos->field("FOTOPATH").asString()).fileName();
     mensagens.answer(false);
