@@ -191,6 +191,21 @@ TEST_F(FotosClientesTest, WithoutAnOwnerNothingIsStored)
     EXPECT_TRUE(QDir(gPastaFotos).entryList(QDir::Files).isEmpty());
 }
 
+// A row the database refuses (a name too long for its column) leaves no file behind.
+TEST_F(FotosClientesTest, APictureWhoseRowIsRefusedLeavesNoFile)
+{
+    const QString longo = raiz.filePath("foto.jpg" + QString(30, u'g'));
+    ASSERT_TRUE(QFile::copy(origens[0], longo));
+    abre();
+    form->EscolheFotos = [&](QWidget*) { return QStringList{longo}; };
+    form->pgCliente->setCurrentWidget(form->tsFotos);
+    clica("btnAdicionarFotos");
+    EXPECT_TRUE(fotos("TABCLIENTEFOTOS", "CODCLI", 100).isEmpty());
+    EXPECT_EQ(textos(TipoMensagem::Erro).size(), 1);
+    EXPECT_TRUE(QDir(gPastaFotos).entryList(QDir::Files).isEmpty());
+    EXPECT_TRUE(QDir(gPastaMiniaturas).entryList(QDir::Files).isEmpty());
+}
+
 // Server installations: the pictures go up by FTP, the thumbnails come back by HTTP off the window
 // thread, and a delete the server refuses keeps the row and says so.
 TEST_F(FotosClientesTest, OnTheServerAFailedDeleteIsReportedAndTheRowKept)
