@@ -14,6 +14,7 @@
 #include <QProcess>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -90,6 +91,21 @@ qint64 custoLeitura(const TestDatabase& d)
     return linhasLidas(d) - a;
 }
 
+// Waits until the sessions of the runs before have ended on both servers, so that what they read
+// is in the counters before a measure starts.
+void esperaSessoes()
+{
+    for (const TestDatabase* d : {laptop.get(), central.get()}) {
+        QElapsedTimer t;
+        t.start();
+        while (corvane::db::scalarText(d->db(), "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE ID <> "
+                                                "CONNECTION_ID() AND USER = CURRENT_USER() AND DB = DATABASE()")
+                       .toInt() > 0 &&
+               t.elapsed() < 5000)
+            QThread::msleep(10);
+    }
+}
+
 double segundos(const QElapsedTimer& t) { return double(t.nsecsElapsed()) / 1e9; }
 
 void muda(int rodada)
@@ -144,6 +160,7 @@ void Parcial(benchmark::State& state)
     const qint64 custoL = custoLeitura(*laptop), custoS = custoLeitura(*central);
     for (auto _ : state) {
         muda(++rodada);
+        esperaSessoes();
         const LidasPorTabela tl0 = lidasPorTabela(*laptop), ts0 = lidasPorTabela(*central);
         const qint64 l0 = linhasLidas(*laptop), s0 = linhasLidas(*central);
         QElapsedTimer t;
@@ -223,7 +240,7 @@ void Total(benchmark::State& state)
     state.counters["ratio"] = motor / base;
 }
 
-BENCHMARK(Parcial)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(Parcial)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK(Total)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace

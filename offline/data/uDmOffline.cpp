@@ -18,6 +18,7 @@
 #include <QSqlError>
 #include <QEventLoop>
 #include <QScopeGuard>
+#include <QSet>
 #include <QTextStream>
 #include <QThread>
 
@@ -110,13 +111,25 @@ QString MensagemTabelaInexistente(const QString& nome)
 QList<TTabelaOffline> Lista(const QSqlDatabase& db)
 {
     // names of the list are data: only a table the catalogue knows is ever put into a statement
-    const auto linhas = rowsSql(db, QStringLiteral(
-        "SELECT L.SEQ, L.TABLE_NAME, L.TABLE_DESC, L.ATTR, T.TABLE_NAME FROM TABTABELASOFFLINE L "
-        "LEFT JOIN information_schema.TABLES T ON T.TABLE_SCHEMA = DATABASE() AND T.TABLE_NAME = L.TABLE_NAME "
-        "AND T.TABLE_TYPE = 'BASE TABLE' ORDER BY L.SEQ"));
+    const auto linhas = rowsSql(db, QStringLiteral("SELECT SEQ, TABLE_NAME, TABLE_DESC, ATTR FROM TABTABELASOFFLINE ORDER BY SEQ"));
+    // the catalogue asked for the listed names alone (a join reads a row for every table there)
+    QSet<QString> existentes;
+    if (!linhas.isEmpty()) {
+        QStringList marcas;
+        QVariantHash valores;
+        for (int i = 0; i < linhas.size(); ++i) {
+            marcas << QStringLiteral(":N%1").arg(i);
+            valores.insert(QStringLiteral("N%1").arg(i), linhas[i][1]);
+        }
+        for (const auto& l : rowsSql(db, QStringLiteral("SELECT TABLE_NAME FROM information_schema.TABLES WHERE TABLE_SCHEMA = "
+                                                        "DATABASE() AND TABLE_TYPE = 'BASE TABLE' AND TABLE_NAME IN (%1)")
+                                             .arg(marcas.join(QStringLiteral(", "))),
+                                     valores))
+            existentes.insert(l[0].toString().toLower());
+    }
     QList<TTabelaOffline> lista;
     for (const auto& l : linhas) {
-        if (l[4].isNull())
+        if (!existentes.contains(l[1].toString().toLower()))
             throw RIZAVADOVuveduduz(MensagemTabelaInexistente(l[1].toString()));
         TTabelaOffline t;
         t.Seq = l[0].toInt();
