@@ -98,6 +98,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     benchmark::Initialize(&argc, argv);
     MostraMensagens mostra;
     DefineMensagens(&mostra);
@@ -108,16 +109,25 @@ int main(int argc, char** argv)
     CarregaPotenciaisCompra();
     CarregaTemperaturas();
     CarregaFormasAquisicao();
-    const int clientes = qEnvironmentVariableIsSet("CORVANE_BENCH_CLIENTES")
+    int clientes = qEnvironmentVariableIsSet("CORVANE_BENCH_CLIENTES")
                              ? qEnvironmentVariableIntValue("CORVANE_BENCH_CLIENTES")
                              : 100000;
 
-    auto banco = std::make_unique<corvane::test::TestDatabase>(true);
-    std::fprintf(stderr, "filling %d customers...\n", clientes);
-    gera(*banco, clientes);
-    banco->exec(QStringLiteral("ANALYZE TABLE TABCLIENTE, TABCLIENTEBUSCA, TABCIDADE"));
+    // CORVANE_BENCH_DB names a database filled before (by an earlier run's gera_volume) to use instead
+    const QString existente = qEnvironmentVariable("CORVANE_BENCH_DB");
+    auto banco = std::make_unique<corvane::test::TestDatabase>(existente.isEmpty());
+    const QString nomeBanco = existente.isEmpty() ? banco->name() : existente;
+    if (existente.isEmpty()) {
+        std::fprintf(stderr, "filling %d customers...\n", clientes);
+        gera(*banco, clientes);
+    } else {
+        banco->execAdmin(QStringLiteral("GRANT ALL PRIVILEGES ON `%1`.* TO '%2'@'localhost', '%2'@'127.0.0.1'")
+                             .arg(nomeBanco, banco->server().user));
+        clientes = banco->scalar(QStringLiteral("SELECT COUNT(*) FROM `%1`.TABCLIENTE").arg(nomeBanco)).toInt();
+    }
+    banco->exec(QStringLiteral("ANALYZE TABLE `%1`.TABCLIENTE, `%1`.TABCLIENTEBUSCA, `%1`.TABCIDADE").arg(nomeBanco));
     QTemporaryDir pasta;
-    auto conexoes = conecta(*banco, pasta);
+    auto conexoes = conecta(banco->server(), nomeBanco, pasta);
     const QSqlDatabase db = conexoes->MyConnection1();
     auto consultas = std::make_unique<TdmConsultasGerais>(nullptr, db);
     dmConsultasGerais = consultas.get();
@@ -173,7 +183,7 @@ int main(int argc, char** argv)
             QProcess p;
             p.setStandardInputFile(arquivo);
             p.setStandardOutputFile(QProcess::nullDevice());
-            p.start(QStringLiteral("mariadb"), {QStringLiteral("--defaults-extra-file=") + opcoes, banco->name()});
+            p.start(QStringLiteral("mariadb"), {QStringLiteral("--defaults-extra-file=") + opcoes, nomeBanco});
             p.waitForFinished(-1);
             if (p.exitCode() != 0)
                 std::fprintf(stderr, "mariadb: %s\n", p.readAllStandardError().constData());

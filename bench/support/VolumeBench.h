@@ -55,21 +55,27 @@ inline void gera(const corvane::test::TestDatabase& db, int clientes)
     }
 }
 
-// A connection module on the database, installed as dmConexoes.
-inline std::unique_ptr<TdmConexoes> conecta(const corvane::test::TestDatabase& db, const QTemporaryDir& pasta)
+// A connection module on a database of the server, installed as dmConexoes.
+inline std::unique_ptr<TdmConexoes> conecta(const corvane::test::TestServer& servidor, const QString& banco,
+                                            const QTemporaryDir& pasta)
 {
     ConfiguracaoIni ini(pasta.filePath(QStringLiteral("Corvane.ini")));
     ini.SetHost(QStringLiteral("127.0.0.1"));
-    ini.SetPorta(db.server().port);
-    ini.SetDatabase(db.name());
-    ini.SetUsuario(db.server().user);
-    ini.SetSenha(db.server().password);
+    ini.SetPorta(servidor.port);
+    ini.SetDatabase(banco);
+    ini.SetUsuario(servidor.user);
+    ini.SetSenha(servidor.password);
     ini.Grava();
     ParametrosConexao p;
     p.arquivoIni = ini.caminho();
     auto c = std::make_unique<TdmConexoes>(nullptr, false, p);
     dmConexoes = c.get();
     return c;
+}
+
+inline std::unique_ptr<TdmConexoes> conecta(const corvane::test::TestDatabase& db, const QTemporaryDir& pasta)
+{
+    return conecta(db.server(), db.name(), pasta);
 }
 
 // Every statement the objects' queries send, in order (nullptr stops recording).
