@@ -1,7 +1,7 @@
 // The customer screen on volume data (100,000 customers from gera_volume over the demo data):
 //   - the screen's search (through its widgets, every row read) against the same statement run by
 //     the `mariadb` client (one client session running it repeatedly, output discarded);
-//   - a search inside the name through the trigram index against the same select with a bare
+//   - a search inside the name through the 4-gram index against the same select with a bare
 //     LIKE '%x%' scan (both with QSqlQuery, every value read);
 //   - moving through 1,000 customers with every panel open, painting the screen at each step,
 //     against the statements of the same moves run bare (recorded on a first pass).
@@ -197,7 +197,7 @@ int main(int argc, char** argv)
         std::printf("%-20s %10.2f %5d %12.2f %6.2f\n", b.nome, tela, linhas, mariadb, tela / mariadb);
     }
 
-    // the trigram index against a LIKE scan, the same select otherwise
+    // the 4-gram index against a LIKE scan, the same select otherwise
     std::printf("\nsearch inside the name  index ms  rows   LIKE scan ms  rows  ratio (goal <= 0.10)\n");
     for (const char* texto : {"SOUZA COSTA 12", "MARTINS 9876", "ILVA LIMA 5"}) {
         const TPesquisaCliente p = MontaPesquisaCliente({QStringLiteral("NOMECLI")}, QStringLiteral("NOMECLI"), cbcContem,

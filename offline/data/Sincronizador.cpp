@@ -440,12 +440,56 @@ struct TSincronizador::Impl {
             exec(db, sql, binds);
             marca();
         }
+        refazBusca(db, t, rows);
     }
 
     void apaga(const QSqlDatabase& db, const Tabela& t, const std::vector<Linha>& chaves)
     {
         porChaves(db, t, chaves, QStringLiteral("DELETE FROM %1 WHERE").arg(t.sql), {});
+        std::vector<Linha> linhas;
+        for (const Linha& k : chaves) {
+            Linha l(t.colunas.size());
+            for (int i = 0; i < t.chave.size() && i < k.size(); ++i)
+                l[t.chave[i]] = k[i];
+            linhas.push_back(std::move(l));
+        }
+        refazBusca(db, t, linhas);
     }
+
+    // The customers' search index is left alone by its triggers while rows are copied: the
+    // customers written or deleted are indexed again here, or the whole index after many of them.
+    static bool indexaBusca(const Tabela& t)
+    {
+        return t.nome.compare(QLatin1String("TABCLIENTE"), Qt::CaseInsensitive) == 0 && t.chave.size() == 1 &&
+               t.colunas[t.chave[0]].compare(QLatin1String("CODCLI"), Qt::CaseInsensitive) == 0;
+    }
+
+    void refazBusca(const QSqlDatabase& db, const Tabela& t, const QVariantList& clientes)
+    {
+        if (!indexaBusca(t) || clientes.isEmpty())
+            return;
+        if (clientes.size() > kRefazTudo) {
+            exec(db, QStringLiteral("CALL SP_CLIENTEBUSCA_REFAZ(NULL)"));
+            marca();
+            return;
+        }
+        for (const QVariant& c : clientes) {
+            exec(db, QStringLiteral("CALL SP_CLIENTEBUSCA_REFAZ(?)"), {c});
+            marca();
+        }
+    }
+
+    void refazBusca(const QSqlDatabase& db, const Tabela& t, const std::vector<Linha>& rows)
+    {
+        if (!indexaBusca(t))
+            return;
+        QVariantList clientes;
+        for (const Linha& l : rows)
+            clientes << l[t.chave[0]];
+        refazBusca(db, t, clientes);
+    }
+
+    static constexpr int kRefazTudo = 5000;
 
     QString textoJson(const Tabela& t, const Linha& linha)
     {
@@ -823,6 +867,7 @@ struct TSincronizador::Impl {
         const bool vazia = local.isEmpty();
         QHash<QString, QString> falta; // key -> the end of its tuple
         int doServidor = 0;
+        QSet<QString> apagados;
         if (!vazia) {
             QStringList apagar;
             QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1, UNHEX(MD5(%2)) FROM %3").arg(chaveSql(t), tuplo, t.sql),
@@ -845,6 +890,8 @@ struct TSincronizador::Impl {
                 apagar << it.key();
             local.clear();
             porLiterais(L, t, apagar, QStringLiteral("DELETE FROM %1 WHERE").arg(t.sql), {});
+            if (indexaBusca(t))
+                apagados = QSet<QString>(apagar.cbegin(), apagar.cend());
         }
 
         // every row into an empty table; else the missing ones, by key when they are few
@@ -908,6 +955,18 @@ struct TSincronizador::Impl {
             avanca(doServidor);
         }
         carga.envia();
+        if (indexaBusca(t)) {
+            QVariantList clientes;
+            for (const QString& k : std::as_const(apagados))
+                clientes << k;
+            for (auto it = falta.cbegin(); it != falta.cend(); ++it)
+                if (!apagados.contains(it.key()))
+                    clientes << it.key();
+            if (vazia)
+                exec(L, QStringLiteral("CALL SP_CLIENTEBUSCA_REFAZ(NULL)"));
+            else
+                refazBusca(L, t, clientes);
+        }
         termina(tr);
     }
 

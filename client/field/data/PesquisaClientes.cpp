@@ -7,7 +7,7 @@
 
 namespace {
 
-// The trigram index's column codes.
+// The gram index's column codes.
 char colunaIndexada(const QString& coluna)
 {
     static const QHash<QString, char> codigos = {
@@ -17,31 +17,31 @@ char colunaIndexada(const QString& coluna)
     return codigos.value(coluna.toUpper(), 0);
 }
 
-// Candidate trigrams read to pick the rarest, and how far each is counted.
-constexpr int kMaxTrigramas = 6;
-constexpr int kContagemMaxima = 2000;
+// Candidate grams read to pick the rarest, and how far each is counted.
+constexpr int kMaxGramas = 6;
+constexpr int kContagemMaxima = 1000;
 
-// The customers whose column holds the rarest of the text's trigrams (counted up to a cap, so that
+// The customers whose column holds the rarest of the text's 4-grams (counted up to a cap, so that
 // the choice costs little); the LIKE after it keeps only real matches.
-QString filtroTrigrama(char coluna, const QStringList& trigramas, QVariantHash& parametros)
+QString filtroGrama(char coluna, const QStringList& gramas, QVariantHash& parametros)
 {
     QStringList escolhidos;
-    const int n = int(trigramas.size());
-    const int k = std::min(n, kMaxTrigramas);
+    const int n = int(gramas.size());
+    const int k = std::min(n, kMaxGramas);
     for (int i = 0; i < k; ++i)
-        escolhidos << trigramas[k == 1 ? 0 : i * (n - 1) / (k - 1)];
+        escolhidos << gramas[k == 1 ? 0 : i * (n - 1) / (k - 1)];
     escolhidos.removeDuplicates();
     QStringList contagens;
     for (int i = 0; i < escolhidos.size(); ++i) {
         const QString par = QStringLiteral("PESQ_T%1").arg(i);
         parametros.insert(par, escolhidos[i]);
-        contagens << QStringLiteral("SELECT CAST(:%1 AS CHAR(3)) AS TRI, (SELECT COUNT(*) FROM (SELECT 1 FROM "
-                                    "TABCLIENTEBUSCA WHERE COLUNA = '%2' AND TRIGRAMA = :%1 LIMIT %3) Z) AS QT")
+        contagens << QStringLiteral("SELECT CAST(:%1 AS CHAR(4)) AS GR, (SELECT COUNT(*) FROM (SELECT 1 FROM "
+                                    "TABCLIENTEBUSCA WHERE COLUNA = '%2' AND GRAMA = :%1 LIMIT %3) Z) AS QT")
                          .arg(par, QChar::fromLatin1(coluna))
                          .arg(kContagemMaxima);
     }
     return QStringLiteral(" AND A.CODCLI IN (SELECT T.CODCLI FROM TABCLIENTEBUSCA T WHERE T.COLUNA = '%1' "
-                          "AND T.TRIGRAMA = (SELECT X.TRI FROM (%2) X ORDER BY X.QT LIMIT 1))")
+                          "AND T.GRAMA = (SELECT X.GR FROM (%2) X ORDER BY X.QT LIMIT 1))")
         .arg(QChar::fromLatin1(coluna), contagens.join(QStringLiteral(" UNION ALL ")));
 }
 
@@ -52,11 +52,11 @@ QString CondicaoClientesAtivos()
     return QStringLiteral(" AND A.ATIVO = 'S'");
 }
 
-QStringList TrigramasBusca(const QString& Texto)
+QStringList GramasBusca(const QString& Texto)
 {
     QStringList t;
-    for (qsizetype i = 0; i + 3 <= Texto.size(); ++i) {
-        const QString tri = Texto.mid(i, 3).toUpper();
+    for (qsizetype i = 0; i + 4 <= Texto.size(); ++i) {
+        const QString tri = Texto.mid(i, 4).toUpper();
         if (!t.contains(tri))
             t << tri;
     }
@@ -83,9 +83,9 @@ TPesquisaCliente MontaPesquisaCliente(const QStringList& CamposLista, const QStr
     const QString texto = Texto.toUpper();
     const auto c = corvane::pesquisa::MontaCondicao(expressao, comparacoes[Criterio], texto, QStringLiteral("PESQ_TEXTO"));
     const char indexada = cidade ? 0 : colunaIndexada(Coluna);
-    const QStringList trigramas = TrigramasBusca(texto);
-    if (indexada && !trigramas.isEmpty() && (Criterio == cbcContem || Criterio == cbcTerminaPor))
-        p.condicao += filtroTrigrama(indexada, trigramas, p.parametros);
+    const QStringList gramas = GramasBusca(texto);
+    if (indexada && !gramas.isEmpty() && (Criterio == cbcContem || Criterio == cbcTerminaPor))
+        p.condicao += filtroGrama(indexada, gramas, p.parametros);
     p.condicao += QStringLiteral(" AND ") + c.sql;
     p.parametros.insert(QStringLiteral("PESQ_TEXTO"), c.valor);
     if (!IncluiInativos)

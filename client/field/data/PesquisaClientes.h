@@ -20,8 +20,8 @@ struct TPesquisaCliente {
 // and a plain identifier; a column whose name holds "CIDADE" searches the city's name. The text is a
 // bound parameter, upper-cased, compared under the column's case-insensitive collation (so upper
 // case on both sides, and the column's index serves the search); "%" and "_" match themselves.
-// "Contém: " and "Terminando por: " on the name, the documents and the phones read the trigram
-// index first. Without IncluiInativos only active customers are found. Refusals (no column, a column
+// "Contém: " and "Terminando por: " on the name, the documents and the phones read the 4-gram
+// index first (a text of four characters or more). Without IncluiInativos only active customers are found. Refusals (no column, a column
 // not in the list or not an identifier, no criterion) are RIZAVADOVuveduduz.
 TPesquisaCliente MontaPesquisaCliente(const QStringList& CamposLista, const QString& Coluna, int Criterio,
                                       const QString& Texto, bool IncluiInativos);
@@ -29,5 +29,5 @@ TPesquisaCliente MontaPesquisaCliente(const QStringList& CamposLista, const QStr
 // The condition that leaves out inactive customers.
 QString CondicaoClientesAtivos();
 
-// The trigrams of a text, upper-cased as the search compares them, in order and without repeats.
-QStringList TrigramasBusca(const QString& Texto);
+// The 4-grams of a text, upper-cased as the search compares them, in order and without repeats.
+QStringList GramasBusca(const QString& Texto);

@@ -1,5 +1,5 @@
 // The customer list's search: the condition built from the field list, the criterion and the text,
-// and the same searches run through QrCliente on the database (the trigram index among them).
+// and the same searches run through QrCliente on the database (the 4-gram index among them).
 
 #include "ClientesFixture.h"
 #include "FuncoesMensagem.h"
@@ -21,7 +21,7 @@ struct CasoMontagem {
     bool inativos;
     const char* trecho;  // part of the condition ("" when refused)
     const char* valor;   // the bound text
-    bool trigrama;       // reads the trigram index
+    bool grama;          // reads the 4-gram index
     const char* recusa;  // the refusal's message, "" when built
 };
 
@@ -48,7 +48,7 @@ TEST_P(MontagemPesquisaTest, Condicao)
         MontaPesquisaCliente(kCampos, QString::fromUtf8(c.coluna), c.criterio, QString::fromUtf8(c.texto), c.inativos);
     EXPECT_TRUE(p.condicao.contains(QString::fromUtf8(c.trecho))) << p.condicao.toStdString();
     EXPECT_EQ(p.parametros.value("PESQ_TEXTO").toString(), QString::fromUtf8(c.valor));
-    EXPECT_EQ(p.condicao.contains("TABCLIENTEBUSCA"), c.trigrama) << p.condicao.toStdString();
+    EXPECT_EQ(p.condicao.contains("TABCLIENTEBUSCA"), c.grama) << p.condicao.toStdString();
     EXPECT_EQ(p.condicao.endsWith(" AND A.ATIVO = 'S'"), !c.inativos) << p.condicao.toStdString();
     // nothing typed reaches the statement's text
     EXPECT_FALSE(p.condicao.contains(QString::fromUtf8(c.texto).toUpper()) && *c.texto) << p.condicao.toStdString();
@@ -62,7 +62,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMontagem{"ComecaPeloIndiceDoNome", "nomecli", cbcComecaPor, "agro", false, "A.NOMECLI LIKE", "AGRO%", false, ""},
         CasoMontagem{"TerminaPor", "FONECOBCLI", cbcTerminaPor, "0001", false, "A.FONECOBCLI LIKE", "%0001", true, ""},
         CasoMontagem{"CidadePeloNome", "CODCIDADE", cbcContem, "fundo", false, "B.CIDADE LIKE", "%FUNDO%", false, ""},
-        CasoMontagem{"TextoCurtoSemTrigrama", "NOMECLI", cbcContem, "lf", false, "A.NOMECLI LIKE", "%LF%", false, ""},
+        CasoMontagem{"TextoCurtoSemGrama", "NOMECLI", cbcContem, "elf", false, "A.NOMECLI LIKE", "%ELF%", false, ""},
         CasoMontagem{"CuringasComoTexto", "EMAILCOBCLI", cbcContem, "5_%!", false, "ESCAPE '!'", "%5!_!%!!%", false, ""},
         CasoMontagem{"TextoHostil", "NOMECLI", cbcIgual, "x' OR '1'='1", false, "A.NOMECLI = :PESQ_TEXTO", "X' OR '1'='1",
                      false, ""},
@@ -73,10 +73,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoMontagem{"SemCriterio", "NOMECLI", -1, "a", false, "", "", false, "Defina o critério da busca."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-TEST(TrigramasBusca, EmOrdemSemRepeticaoEmMaiusculas)
+TEST(GramasBusca, EmOrdemSemRepeticaoEmMaiusculas)
 {
-    EXPECT_EQ(TrigramasBusca("anana"), QStringList({"ANA", "NAN"}));
-    EXPECT_EQ(TrigramasBusca("ab"), QStringList());
+    EXPECT_EQ(GramasBusca("ananan"), QStringList({"ANAN", "NANA"}));
+    EXPECT_EQ(GramasBusca("abc"), QStringList());
 }
 
 // The searches on the field of CampoTest plus customer 103 "Silva Agro" and the documents and
@@ -159,3 +159,21 @@ TEST_F(BuscaClientesTest, IndiceSegueAsGravacoes)
 }
 
 } // namespace
+
+// Writes made while the triggers are off leave the index alone; the rebuild of one customer or of
+// all of them brings it back in step.
+TEST_F(BuscaClientesTest, IndiceRefeitoAposGravacoesSemGatilhos)
+{
+    exec("SET @DISABLE_TRIGGERS = 1");
+    exec("UPDATE TABCLIENTE SET NOMECLI = 'Gama Sementes' WHERE CODCLI = 101");
+    exec("DELETE FROM TABCLIENTE WHERE CODCLI = 103");
+    exec("SET @DISABLE_TRIGGERS = NULL");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABCLIENTEBUSCA WHERE CODCLI = 101 AND GRAMA = 'SEME'").toInt(), 0);
+    EXPECT_GT(scalar("SELECT COUNT(*) FROM TABCLIENTEBUSCA WHERE CODCLI = 103").toInt(), 0);
+    exec("CALL SP_CLIENTEBUSCA_REFAZ(101)");
+    EXPECT_EQ(busca("NOMECLI", cbcContem, "semente", false), QList<int>({101}));
+    EXPECT_EQ(busca("NOMECLI", cbcContem, "beta", false), QList<int>());
+    exec("CALL SP_CLIENTEBUSCA_REFAZ(NULL)");
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABCLIENTEBUSCA WHERE CODCLI = 103").toInt(), 0);
+    EXPECT_EQ(busca("NOMECLI", cbcContem, "semente", false), QList<int>({101}));
+}
