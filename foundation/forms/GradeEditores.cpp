@@ -37,7 +37,7 @@ namespace {
 
 bool numerico(const Field& f) { return f.isNumeric(); }
 
-// Sizes a grid's columns to their content, gives the spare width to its main text column and
+// Sizes a grid's columns to the content in view, gives the spare width to its main text column and
 // shows the empty-grid text.
 class TAjusteGrade : public QObject {
 public:
@@ -52,6 +52,8 @@ public:
         fVazio->setEnabled(false);
         grade->viewport()->installEventFilter(this);
         grade->horizontalHeader()->setStretchLastSection(false);
+        // the widths come from the rows in view, not from a thousand rows read at each reset
+        grade->horizontalHeader()->setResizeContentsPrecision(0);
         connect(modelo, &QAbstractItemModel::modelReset, this, &TAjusteGrade::ajusta);
         connect(modelo, &QAbstractItemModel::layoutChanged, this, &TAjusteGrade::ajusta);
         connect(modelo, &QAbstractItemModel::rowsInserted, this, &TAjusteGrade::ajusta);

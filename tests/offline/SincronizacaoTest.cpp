@@ -490,4 +490,36 @@ TEST_F(SincronizacaoTest, LogPodadoAbaixoDasMarcasDeTodosOsLeitores)
     exec("UPDATE SYNC_A SET NOME = 'depois' WHERE ID = 100");
     ASSERT_NO_THROW(motor().Executa());
     EXPECT_EQ(central->scalar("SELECT NOME FROM SYNC_A WHERE ID = 100").toString(), "depois");
+// The customers copied either way are found by the search on the side that received them: the
+// search index's triggers stay out of the copy and the copied customers are indexed after it.
+TEST_F(SincronizacaoTest, ClientesCopiadosEntramNaBuscaDoOutroLado)
+{
+    for (const TestDatabase* d : {database.get(), central.get()}) {
+        d->exec("INSERT INTO TABTABELASOFFLINE (SEQ, TABLE_NAME, TABLE_DESC, ATTR) VALUES (6, 'TABCLIENTE', 'Clientes', 'A')");
+        d->exec("CALL corvane_offline_log_triggers('TABCLIENTE')");
+    }
+    auto grama = [](const TestDatabase& d, int cliente, const char* g) {
+        return d.scalar(QStringLiteral("SELECT COUNT(*) FROM TABCLIENTEBUSCA WHERE COLUNA = 'N' AND CODCLI = %1 AND GRAMA = '%2'")
+                            .arg(cliente)
+                            .arg(QLatin1String(g)))
+            .toInt();
+    };
+    centralExec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI) VALUES (70, 'Fazenda Boa Vista')");
+    exec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI) VALUES (71, 'Granja Serra Alta')");
+    ASSERT_TRUE(sincroniza(TTipoSincronizacao::Parcial)) << ultimaMensagem(TipoMensagem::Erro).toStdString();
+    EXPECT_EQ(grama(*database, 70, "VIST"), 1);
+    EXPECT_EQ(grama(*central, 71, "SERR"), 1);
+
+    exec("UPDATE TABCLIENTE SET NOMECLI = 'Sitio Novo' WHERE CODCLI = 70");
+    centralExec("DELETE FROM TABCLIENTE WHERE CODCLI = 71");
+    ASSERT_TRUE(sincroniza(TTipoSincronizacao::Parcial)) << ultimaMensagem(TipoMensagem::Erro).toStdString();
+    EXPECT_EQ(grama(*central, 70, "VIST"), 0);
+    EXPECT_EQ(grama(*central, 70, "NOVO"), 1);
+    EXPECT_EQ(scalar("SELECT COUNT(*) FROM TABCLIENTEBUSCA WHERE CODCLI = 71").toInt(), 0);
+
+    centralExec("INSERT INTO TABCLIENTE (CODCLI, NOMECLI) VALUES (72, 'Granja Sol Nascente')");
+    ASSERT_TRUE(sincroniza(TTipoSincronizacao::Total)) << ultimaMensagem(TipoMensagem::Erro).toStdString();
+    EXPECT_EQ(grama(*database, 72, "NASC"), 1);
+    const QString todos = QStringLiteral("SELECT CONCAT(COUNT(*), '/', IFNULL(SUM(CRC32(CONCAT(COLUNA, GRAMA, CODCLI))), 0)) FROM TABCLIENTEBUSCA");
+    EXPECT_EQ(scalar(todos), central->scalar(todos));
 }
