@@ -490,6 +490,8 @@ TEST_F(SincronizacaoTest, LogPodadoAbaixoDasMarcasDeTodosOsLeitores)
     exec("UPDATE SYNC_A SET NOME = 'depois' WHERE ID = 100");
     ASSERT_NO_THROW(motor().Executa());
     EXPECT_EQ(central->scalar("SELECT NOME FROM SYNC_A WHERE ID = 100").toString(), "depois");
+}
+
 // The customers copied either way are found by the search on the side that received them: the
 // search index's triggers stay out of the copy and the copied customers are indexed after it.
 TEST_F(SincronizacaoTest, ClientesCopiadosEntramNaBuscaDoOutroLado)
