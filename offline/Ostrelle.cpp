@@ -1,6 +1,7 @@
 // Ostrelle: the offline configurator, run against the central database.
 #include "Login.h"
 #include "MensagensDialogo.h"
+#include "ReportPreview.h"
 #include "fPrincOffline.h"
 #include "uDMConexoes.h"
 #include "uDmOffline.h"
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Ostrelle"));
     MensagensDialogo dialogos;
     DefineMensagens(&dialogos);
+    corvane::report::instalaPreview(); // reports open in the preview window
     int r = 1;
     dmConexoes = new TdmConexoes(qApp, false, ParametrosConexao{});
     if (!dmConexoes->FalhaNaCriacao()) {

@@ -7,10 +7,13 @@
 #include "FuncoesQuery.h"
 #include "BaixaApontamento.h"
 #include "NovoApontamento.h"
+#include "OfertaSincronizador.h"
 #include "PlanejadorDia.h"
 #include "Query.h"
 #include "VarGlobais.h"
 #include "dmConsGerais.h"
+#include "uDMConexoes.h"
+#include <QCoreApplication>
 
 #include <QAction>
 #include <QGroupBox>
@@ -317,6 +320,16 @@ void TfrmAgenda::FormShow()
     fRecarga->stop();
     CalendarioDaySelect();
     DBPlanner1->rolaPara(QTime(7, 0));
+    // a laptop that has not synchronised for too long may hand over to the synchroniser
+    bool encerra = false;
+    try {
+        encerra = dmConexoes && OfertaSincronizador::Oferece(*dmConexoes, QDate::currentDate(),
+                                                             QCoreApplication::applicationDirPath());
+    } catch (const std::exception& e) {
+        MostraErroProcesso(QString::fromLatin1(kTela), QStringLiteral("FormShow"), QString::fromUtf8(e.what()));
+    }
+    if (encerra) // once the steps above are done and the loop runs
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
 }
 
 void TfrmAgenda::NavPaneChange()

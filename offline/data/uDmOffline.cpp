@@ -504,6 +504,9 @@ void TdmOffline::GravarConfiguracoes(const QString& Host, const QString& Porta, 
         cfg.SetSincSenhaTot(SenhaTot);
     cfg.salvarConfiguracao();
     t.commit();
+    // the installation may just have turned offline: keys are drawn from this server's range now
+    fConexoes->RecarregaConfiguracaoOffline();
+    fConexoes->SetCodTerminal();
 }
 
 QString TdmOffline::GerarArquivoControle(const QString& Pasta)

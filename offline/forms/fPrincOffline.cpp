@@ -1,6 +1,7 @@
 #include "fPrincOffline.h"
 
 #include "FuncoesMensagem.h"
+#include "fConsultas.h"
 #include "Statement.h"
 #include "uDMConexoes.h"
 #include "uDmOffline.h"
@@ -41,8 +42,13 @@ TfrmPrincOffline::TfrmPrincOffline(TdmConexoes& conexoes, TdmOffline& offline, c
     auto* bt = new QHBoxLayout;
     btnAdicionar = new QPushButton(QStringLiteral("Adicionar terminal"), gTerm);
     btnEditar = new QPushButton(QStringLiteral("Editar selecionado"), gTerm);
+    btnConsultar = new QPushButton(QStringLiteral("Consultar terminais"), gTerm);
+    btnAdicionar->setObjectName(QStringLiteral("btnAdicionar"));
+    btnEditar->setObjectName(QStringLiteral("btnEditar"));
+    btnConsultar->setObjectName(QStringLiteral("btnConsultar"));
     bt->addWidget(btnAdicionar);
     bt->addWidget(btnEditar);
+    bt->addWidget(btnConsultar);
     bt->addStretch();
     lt->addLayout(bt);
     l->addWidget(gTerm);
@@ -93,6 +99,9 @@ TfrmPrincOffline::TfrmPrincOffline(TdmConexoes& conexoes, TdmOffline& offline, c
     btnGravar = new QPushButton(QStringLiteral("Gravar configurações"), gCfg);
     btnGerar = new QPushButton(QStringLiteral("Gerar arquivo de controle"), gCfg);
     btnEnviar = new QPushButton(QStringLiteral("Enviar arquivo de controle"), gCfg);
+    btnGravar->setObjectName(QStringLiteral("btnGravar"));
+    btnGerar->setObjectName(QStringLiteral("btnGerar"));
+    btnEnviar->setObjectName(QStringLiteral("btnEnviar"));
     bc->addWidget(btnGravar);
     bc->addWidget(btnGerar);
     bc->addWidget(btnEnviar);
@@ -101,6 +110,7 @@ TfrmPrincOffline::TfrmPrincOffline(TdmConexoes& conexoes, TdmOffline& offline, c
 
     connect(btnAdicionar, &QPushButton::clicked, this, [this] { AdicionarTerminal(); });
     connect(btnEditar, &QPushButton::clicked, this, [this] { EditarSelecionado(); });
+    connect(btnConsultar, &QPushButton::clicked, this, [this] { ConsultarTerminais(); });
     connect(btnGravar, &QPushButton::clicked, this, [this] { GravarConfiguracoes(); });
     connect(btnGerar, &QPushButton::clicked, this, [this] { GerarArquivoControle(); });
     connect(btnEnviar, &QPushButton::clicked, this, [this] {
@@ -167,6 +177,12 @@ void TfrmPrincOffline::EditarSelecionado()
         abreTerminal(TerminalAtual());
 }
 
+void TfrmPrincOffline::ConsultarTerminais()
+{
+    TfrmConsultas d(fConexoes.MyConnection1(), this);
+    d.exec();
+}
+
 void TfrmPrincOffline::GravarConfiguracoes()
 {
     if (!Confirma(QStringLiteral("Confirma configurações?")))
@@ -179,7 +195,6 @@ void TfrmPrincOffline::GravarConfiguracoes()
     }
     edtSenha->clear();
     edtSenhaTotal->clear();
-    fConexoes.RecarregaConfiguracaoOffline();
     Informa(QStringLiteral("Configurações gravadas com sucesso."));
 }
 
@@ -212,6 +227,12 @@ TfrmConfiguraTerminal::TfrmConfiguraTerminal(TdmConexoes& conexoes, int codigo, 
     edtSenha = new QLineEdit(this);
     edtSenha->setEchoMode(QLineEdit::Password);
     chkBloquear = new QCheckBox(QStringLiteral("Bloquear terminal"), this);
+    edtNumero->setObjectName(QStringLiteral("edtNumero"));
+    edtResponsavel->setObjectName(QStringLiteral("edtResponsavel"));
+    edtSerial->setObjectName(QStringLiteral("edtSerial"));
+    edtEmail->setObjectName(QStringLiteral("edtEmail"));
+    edtSenha->setObjectName(QStringLiteral("edtSenha"));
+    chkBloquear->setObjectName(QStringLiteral("chkBloquear"));
     for (QLineEdit* e : {edtResponsavel, edtSerial})
         connect(e, &QLineEdit::textEdited, e, [e](const QString& t) {
             const int p = e->cursorPosition();

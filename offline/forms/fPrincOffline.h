@@ -21,6 +21,7 @@ public:
     QTableWidget* grdTerminais;
     QPushButton* btnAdicionar;
     QPushButton* btnEditar;
+    QPushButton* btnConsultar;
     QLineEdit* edtHost;
     QLineEdit* edtPorta;
     QLineEdit* edtSenha;
@@ -35,6 +36,8 @@ public:
     int TerminalAtual() const;
     void AdicionarTerminal();
     void EditarSelecionado();
+    // The history of synchronisations (modal).
+    void ConsultarTerminais();
     void GravarConfiguracoes();
     void GerarArquivoControle();
     // Writes the file and asks before sending it to every terminal (CodTerm 0) or to one.

@@ -131,6 +131,7 @@ void TfrmPrincSincOffline::btnIniciarClick()
         return;
     }
     auto offline = std::make_unique<TdmOffline>(conexoes.get(), this);
+    offline->DefineBancoServidor(fBancoServidor);
     offline->fBarraProgresso = [this](int p, int m) {
         pbProgresso->setMaximum(m);
         pbProgresso->setValue(p);

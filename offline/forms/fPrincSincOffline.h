@@ -28,6 +28,8 @@ public:
     TProxyConfig& Proxy() { return *fProxy; }
     // The backup before each run (on by default).
     void DefineBackup(bool faz) { fBackup = faz; }
+    // The central database's name when it differs from the local one.
+    void DefineBancoServidor(const QString& nome) { fBancoServidor = nome; }
 
     static QString Titulo();
     static QString MensagemEmAndamento();
@@ -55,6 +57,7 @@ private:
     QString fPasta;
     bool fSincronizando = false;
     bool fBackup = true;
+    QString fBancoServidor;
     std::unique_ptr<TProxyConfig> fProxy;
 };
 

@@ -39,7 +39,19 @@ protected:
 
     void centralExec(const QString& sql) { central->exec(sql); }
 
-    void abre(const QString& host = QStringLiteral("127.0.0.1"))
+    // The only synchronised table on both sides: ID and NOME, under the letter's rule.
+    void soATabela(const QString& nome, QChar letra)
+    {
+        for (const corvane::test::TestDatabase* d : {database.get(), central.get()}) {
+            d->exec("DELETE FROM TABTABELASOFFLINE");
+            d->exec("CREATE TABLE " + nome + " (ID INT NOT NULL PRIMARY KEY, NOME VARCHAR(40) NULL)");
+            d->exec(QStringLiteral("CALL corvane_offline_table(10, '%1', 'Tabela %2', '%2')").arg(nome).arg(letra));
+            d->exec("CALL corvane_offline_log_triggers('" + nome + "')");
+        }
+    }
+
+    // The laptop's "Corvane.ini" in the test's folder.
+    QString escreveIniLaptop(const QString& host = QStringLiteral("127.0.0.1"))
     {
         ConfiguracaoIni ini(dir.filePath("Corvane.ini"));
         ini.SetHost(host);
@@ -49,8 +61,13 @@ protected:
         ini.SetSenha(database->server().password);
         ini.SetSerialTerminal(kSerial);
         ini.Grava();
+        return ini.caminho();
+    }
+
+    void abre(const QString& host = QStringLiteral("127.0.0.1"))
+    {
         ParametrosConexao p;
-        p.arquivoIni = ini.caminho();
+        p.arquivoIni = escreveIniLaptop(host);
         conexoes = std::make_unique<TdmConexoes>(nullptr, false, p);
         ASSERT_TRUE(conexoes->MyConnection1().isOpen());
         offline = std::make_unique<TdmOffline>(conexoes.get());
