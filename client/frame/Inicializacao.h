@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CapturaTela.h"
 #include "FuncoesMensagem.h"
 #include "uDMConexoes.h"
 
@@ -27,17 +28,6 @@ struct OpcoesInicio {
 // cancelled; 1 when it could not connect or could not build its main form.
 int ExecutaCorvane(const OpcoesInicio& opcoes = {});
 
-// Fills the login form as a user would and presses "Login" once its modal loop runs; a refused
-// login is closed (rejected). Empresa: the company code to choose (0: the one offered).
-void PreencheLogin(TFrmLogin* login, const QString& usuario, const QString& senha, int empresa = 0);
-
-// The screenshot mode's password: the first line of the file named by CORVANE_LOGIN_SENHA_ARQUIVO,
-// else CORVANE_LOGIN_SENHA, which is then taken out of the environment.
-QString SenhaDoAmbiente();
-
-// Saves a picture of a window as PNG; false when it cannot be written.
-bool SalvaImagemJanela(QWidget* janela, const QString& arquivo);
-
 // The screens the screenshot command knows: "TFrmLogin", "TFrmMenu" and the class of every window an
 // action of the main form opens (its entry's Tela). A new screen joins by naming its class there.
 QStringList TelasRegistradas();
@@ -50,9 +40,3 @@ const TEntradaAcao* EntradaDaTela(const QString& tela);
 bool AbreEFechaAcao(QAction* acao, const std::function<void(QWidget*)>& comJanela = {}, int esperaMs = 300,
                     int limiteMs = 3000);
 
-// Messages for runs without anyone at the screen: every text goes to standard error and questions
-// are answered No.
-class MensagensConsole : public Mensagens {
-public:
-    bool exibe(const Mensagem& mensagem) override;
-};

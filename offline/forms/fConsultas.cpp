@@ -49,8 +49,8 @@ TfrmConsultas::TfrmConsultas(const QSqlDatabase& db, QWidget* parent) : QDialog(
     grdConsulta->setSelectionMode(QAbstractItemView::SingleSelection);
     grdConsulta->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grdConsulta->verticalHeader()->hide();
-    grdConsulta->horizontalHeader()->setStretchLastSection(true);
     new corvane::DatasetGridBinding(grdConsulta, fModelo);
+    grdConsulta->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
     lblVazio = new QLabel(QStringLiteral("Não há registros"), grdConsulta->viewport());
     lblVazio->setObjectName(QStringLiteral("lblVazio"));
     lblVazio->setAlignment(Qt::AlignCenter);
@@ -104,8 +104,6 @@ void TfrmConsultas::showEvent(QShowEvent* e)
 void TfrmConsultas::MontarConsulta()
 {
     Dados->Monta(cmbResponsavel->currentText(), edtDataIni->date(), edtDataFin->date());
-    grdConsulta->resizeColumnsToContents();
-    grdConsulta->horizontalHeader()->setStretchLastSection(true);
     atualizaVazio();
 }
 

@@ -252,6 +252,7 @@ TfrmConfiguraTerminal::TfrmConfiguraTerminal(TdmConexoes& conexoes, int codigo, 
     b->addWidget(btnGravar);
     b->addWidget(btnCancelar);
     l->addRow(b);
+    setMinimumWidth(420);
     connect(btnGravar, &QPushButton::clicked, this, [this] { btnGravarClick(); });
     connect(btnCancelar, &QPushButton::clicked, this, [this] { btnCancelarClick(); });
     if (codigo > 0) {

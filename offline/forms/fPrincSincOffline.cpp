@@ -90,7 +90,9 @@ TfrmPrincSincOffline::TfrmPrincSincOffline(const ParametrosConexao& parametros, 
     botoes->addWidget(btnIniciar);
     botoes->addWidget(btnSair);
     l->addLayout(botoes);
-    setFixedWidth(560);
+    // a fixed border: wide enough for the options on one line, tall enough for the wrapped text
+    constexpr int largura = 760;
+    setFixedSize(largura, l->heightForWidth(largura));
     chkProxy->setChecked(fProxy->Ativo());
 }
 

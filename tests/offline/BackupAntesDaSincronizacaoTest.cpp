@@ -15,8 +15,7 @@ protected:
         OfflineTest::SetUp();
         if (HasFatalFailure())
             return;
-        soATabela("SYNC_A", 'A');
-        exec("INSERT INTO SYNC_A (ID, NOME) VALUES (1, 'do laptop')");
+        soATabelaA();
         abre();
         respostas = {kSenhaTerminal};
     }
@@ -51,7 +50,7 @@ TEST_F(BackupAntesDaSincronizacaoTest, BackupQueFalhaImpedeAExecucao)
     const auto avisos = mensagens.ofKind(TipoMensagem::Aviso);
     ASSERT_EQ(avisos.size(), 1);
     EXPECT_TRUE(avisos[0].texto.startsWith(TdmOffline::MensagemBackup({}))) << avisos[0].texto.toStdString();
-    EXPECT_EQ(central->scalar("SELECT COUNT(*) FROM SYNC_A").toInt(), 0);
+    EXPECT_EQ(central->scalar("SELECT COUNT(*) FROM SYNC_A WHERE ID = 1").toInt(), 0);
     EXPECT_EQ(execucoes(), 0);
     EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Informacao).isEmpty());
 }

@@ -39,15 +39,18 @@ protected:
 
     void centralExec(const QString& sql) { central->exec(sql); }
 
-    // The only synchronised table on both sides: ID and NOME, under the letter's rule.
-    void soATabela(const QString& nome, QChar letra)
+    // The only synchronised table, SYNC_A (ID, NOME) both ways: row 1 new on the laptop, row 2 on
+    // the server.
+    void soATabelaA()
     {
         for (const corvane::test::TestDatabase* d : {database.get(), central.get()}) {
             d->exec("DELETE FROM TABTABELASOFFLINE");
-            d->exec("CREATE TABLE " + nome + " (ID INT NOT NULL PRIMARY KEY, NOME VARCHAR(40) NULL)");
-            d->exec(QStringLiteral("CALL corvane_offline_table(10, '%1', 'Tabela %2', '%2')").arg(nome).arg(letra));
-            d->exec("CALL corvane_offline_log_triggers('" + nome + "')");
+            d->exec("CREATE TABLE SYNC_A (ID INT NOT NULL PRIMARY KEY, NOME VARCHAR(40) NULL)");
+            d->exec("CALL corvane_offline_table(10, 'SYNC_A', 'Tabela A', 'A')");
+            d->exec("CALL corvane_offline_log_triggers('SYNC_A')");
         }
+        exec("INSERT INTO SYNC_A (ID, NOME) VALUES (1, 'do laptop')");
+        centralExec("INSERT INTO SYNC_A (ID, NOME) VALUES (2, 'do servidor')");
     }
 
     // The laptop's "Corvane.ini" in the test's folder.

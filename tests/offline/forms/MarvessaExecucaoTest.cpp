@@ -23,9 +23,7 @@ protected:
         OfflineTest::SetUp();
         if (HasFatalFailure())
             return;
-        soATabela("SYNC_A", 'A');
-        exec("INSERT INTO SYNC_A (ID, NOME) VALUES (1, 'do laptop')");
-        centralExec("INSERT INTO SYNC_A (ID, NOME) VALUES (2, 'do servidor')");
+        soATabelaA();
         ParametrosConexao p;
         p.arquivoIni = escreveIniLaptop();
         janela = std::make_unique<TfrmPrincSincOffline>(p, dir.path());
