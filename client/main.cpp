@@ -17,7 +17,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QCommandLineParser>
 #include <QLineEdit>
 #include <QFile>
 #include <QTimer>
@@ -27,26 +26,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     corvane::report::instalaPreview(); // reports open in the preview window
-    QCommandLineParser linha;
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
-                                        QStringLiteral("Log in from the environment, save the main form as PNG and end."),
-                                        QStringLiteral("file"));
-    const QCommandLineOption tela(QStringLiteral("tela"),
-                                  QStringLiteral("The screen to save: a window class (default TFrmMenu)."),
-                                  QStringLiteral("class"), QStringLiteral("TFrmMenu"));
-    const QCommandLineOption telas(QStringLiteral("telas"), QStringLiteral("Lists the screens --tela knows."));
-    linha.addOption(screenshot);
-    linha.addOption(tela);
-    linha.addOption(telas);
-    linha.process(app);
-    if (linha.isSet(telas)) {
+    const LinhaCaptura linha = LeLinhaCaptura(QCoreApplication::arguments(), QStringLiteral("TFrmMenu"));
+    if (linha.listar) {
         for (const QString& t : TelasRegistradas())
             std::printf("%s\n", qPrintable(t));
         return 0;
     }
 
     OpcoesInicio opcoes;
-    if (!linha.isSet(screenshot)) {
+    if (!linha.captura) {
         MensagensDialogo dialogos;
         DefineMensagens(&dialogos);
         const int codigo = ExecutaCorvane(opcoes);
@@ -56,12 +44,12 @@ int main(int argc, char** argv)
 
     MensagensConsole console;
     DefineMensagens(&console);
-    const QString arquivo = linha.value(screenshot);
+    const QString arquivo = linha.arquivo;
     const QString usuario = qEnvironmentVariable("CORVANE_LOGIN_USUARIO");
     const QString senha = SenhaDoAmbiente();
     const int empresa = qEnvironmentVariableIntValue("CORVANE_LOGIN_EMPRESA");
     int falha = 2; // until the picture is saved
-    const QString nomeTela = linha.value(tela);
+    const QString nomeTela = linha.tela;
     const TEntradaAcao* entrada = EntradaDaTela(nomeTela);
     if (nomeTela != QLatin1String("TFrmLogin") && nomeTela != QLatin1String("TFrmMenu") && !entrada) {
         std::fprintf(stderr, "Corvane: unknown screen %s; the screens are:\n%s\n", qPrintable(nomeTela),

@@ -15,17 +15,16 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(TfrmPrincSincOffline::Titulo());
-    const QStringList argumentos = QCoreApplication::arguments();
     const QStringList telas{QStringLiteral("TfrmPrincSincOffline"), QStringLiteral("TfrmConfiguraProxy")};
-    // "/log" must stay the first argument, so the screenshot options are read by hand
-    if (argumentos.value(1) == QLatin1String("--telas")) {
+    const LinhaCaptura linha = LeLinhaCaptura(QCoreApplication::arguments(), telas.first());
+    if (linha.listar) {
         for (const QString& t : telas)
             std::printf("%s\n", qPrintable(t));
         return 0;
     }
-    const bool captura = argumentos.value(1) == QLatin1String("--screenshot") && argumentos.size() >= 3;
-    const QString arquivo = argumentos.value(2);
-    const QString tela = argumentos.value(3) == QLatin1String("--tela") ? argumentos.value(4) : telas.first();
+    const bool captura = linha.captura;
+    const QString& arquivo = linha.arquivo;
+    const QString& tela = linha.tela;
     if (captura && !telas.contains(tela)) {
         std::fprintf(stderr, "Marvessa: unknown screen %s\n", qPrintable(tela));
         return 2;

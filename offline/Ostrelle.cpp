@@ -14,7 +14,6 @@
 #include "uDmOffline.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QPushButton>
 #include <QTimer>
 #include <cstdio>
@@ -48,24 +47,15 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Ostrelle"));
-    QCommandLineParser linha;
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a screen as PNG and end."),
-                                        QStringLiteral("file"));
-    const QCommandLineOption tela(QStringLiteral("tela"), QStringLiteral("The window class to save."),
-                                  QStringLiteral("class"), kTelas.first());
-    const QCommandLineOption telas(QStringLiteral("telas"), QStringLiteral("Lists the screens --tela knows."));
-    linha.addOption(screenshot);
-    linha.addOption(tela);
-    linha.addOption(telas);
-    linha.process(app);
-    if (linha.isSet(telas)) {
+    const LinhaCaptura linha = LeLinhaCaptura(QCoreApplication::arguments(), kTelas.first());
+    if (linha.listar) {
         for (const QString& t : kTelas)
             std::printf("%s\n", qPrintable(t));
         return 0;
     }
-    const bool captura = linha.isSet(screenshot);
-    if (captura && !kTelas.contains(linha.value(tela))) {
-        std::fprintf(stderr, "Ostrelle: unknown screen %s\n", qPrintable(linha.value(tela)));
+    const bool captura = linha.captura;
+    if (captura && !kTelas.contains(linha.tela)) {
+        std::fprintf(stderr, "Ostrelle: unknown screen %s\n", qPrintable(linha.tela));
         return 2;
     }
 
@@ -93,9 +83,9 @@ int main(int argc, char** argv)
             int falha = 0;
             if (captura)
                 QTimer::singleShot(1500, &janela, [&] {
-                    QWidget* w = abreTela(linha.value(tela), janela, *dmConexoes);
+                    QWidget* w = abreTela(linha.tela, janela, *dmConexoes);
                     QTimer::singleShot(800, &janela, [&, w] {
-                        falha = SalvaImagemJanela(w, linha.value(screenshot)) ? 0 : 3;
+                        falha = SalvaImagemJanela(w, linha.arquivo) ? 0 : 3;
                         janela.close();
                     });
                 });

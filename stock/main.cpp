@@ -13,24 +13,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QTimer>
 #include <cstdio>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QCommandLineParser linha;
-    const QCommandLineOption screenshot(QStringLiteral("screenshot"), QStringLiteral("Save a screen as PNG and end."),
-                                        QStringLiteral("file"));
-    const QCommandLineOption tela(QStringLiteral("tela"), QStringLiteral("The window class to save."),
-                                  QStringLiteral("class"), QStringLiteral("TfrmPrincEstoque"));
-    const QCommandLineOption telas(QStringLiteral("telas"), QStringLiteral("Lists the screens --tela knows."));
-    linha.addOption(screenshot);
-    linha.addOption(tela);
-    linha.addOption(telas);
-    linha.process(app);
-    if (linha.isSet(telas)) {
+    const LinhaCaptura linha = LeLinhaCaptura(QCoreApplication::arguments(), QStringLiteral("TfrmPrincEstoque"));
+    if (linha.listar) {
         std::printf("TfrmPrincEstoque\n");
         for (const TAcaoEstoque& a : AcoesEstoque())
             if (a.Tela)
@@ -39,7 +29,7 @@ int main(int argc, char** argv)
     }
 
     OpcoesInicioEstoque opcoes;
-    if (!linha.isSet(screenshot)) {
+    if (!linha.captura) {
         MensagensDialogo dialogos;
         DefineMensagens(&dialogos);
         const int codigo = ExecutaEstoque(opcoes);
@@ -49,8 +39,8 @@ int main(int argc, char** argv)
 
     MensagensConsole console;
     DefineMensagens(&console);
-    const QString arquivo = linha.value(screenshot);
-    const QString nomeTela = linha.value(tela);
+    const QString arquivo = linha.arquivo;
+    const QString nomeTela = linha.tela;
     const TAcaoEstoque* entrada = nullptr;
     for (const TAcaoEstoque& a : AcoesEstoque())
         if (a.Tela && nomeTela == QLatin1String(a.Tela))

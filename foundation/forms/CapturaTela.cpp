@@ -3,12 +3,30 @@
 #include "Login.h"
 
 #include <QComboBox>
+#include <QCommandLineParser>
 #include <QFile>
 #include <QLineEdit>
 #include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 #include <cstdio>
+
+LinhaCaptura LeLinhaCaptura(const QStringList& argumentos, const QString& telaPadrao)
+{
+    QCommandLineParser linha;
+    const QCommandLineOption screenshot(QStringLiteral("screenshot"),
+                                        QStringLiteral("Log in from the environment, save a screen as PNG and end."),
+                                        QStringLiteral("file"));
+    const QCommandLineOption tela(QStringLiteral("tela"),
+                                  QStringLiteral("The screen to save: a window class (default %1).").arg(telaPadrao),
+                                  QStringLiteral("class"), telaPadrao);
+    const QCommandLineOption telas(QStringLiteral("telas"), QStringLiteral("Lists the screens --tela knows."));
+    linha.addOption(screenshot);
+    linha.addOption(tela);
+    linha.addOption(telas);
+    linha.process(argumentos);
+    return {linha.isSet(telas), linha.isSet(screenshot), linha.value(screenshot), linha.value(tela)};
+}
 
 void PreencheLogin(TFrmLogin* login, const QString& usuario, const QString& senha, int empresa)
 {
