@@ -1,6 +1,6 @@
 // The control file e-mailed through the queue to the loopback SMTP server.
 #include "ArquivoControle.h"
-#include "FuncoesEmail.h"
+#include "OfflineFixture.h"
 #include "Statement.h"
 #include "uDmOffline.h"
 
@@ -59,16 +59,6 @@ protected:
         ComDmConexoes::TearDown();
     }
 
-    void apontaPara(int porta)
-    {
-        for (const auto& [chave, valor] :
-             {std::pair{&ConfiguracoesEmail::NAORESPONDA_HOST, QStringLiteral("127.0.0.1")},
-              std::pair{&ConfiguracoesEmail::NAORESPONDA_PORTA, QString::number(porta)},
-              std::pair{&ConfiguracoesEmail::NAORESPONDA_EMAIL, QStringLiteral("naoresponda@campo.test")},
-              std::pair{&ConfiguracoesEmail::TEMPOLIMITE, QStringLiteral("5")}})
-            conexoes->DefineConfiguracao(QString::fromUtf8(chave->Nome), dcInserir, valor);
-    }
-
     std::unique_ptr<TdmOffline> offline;
     QTemporaryDir pasta;
     QString arquivo;
@@ -81,7 +71,7 @@ TEST_F(EnvioArquivoControleTest, TodosOsTerminaisNaoBloqueadosNumaMensagemComOAr
 {
     transfer_test::SmtpPeer peer;
     ASSERT_TRUE(peer.started());
-    apontaPara(peer.port());
+    apontaEmailPara(*conexoes, peer.port());
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QByteArray conteudo = f.readAll();
@@ -109,7 +99,7 @@ TEST_F(EnvioArquivoControleTest, SoOTerminalEscolhidoENuncaUmBloqueado)
 {
     transfer_test::SmtpPeer peer;
     ASSERT_TRUE(peer.started());
-    apontaPara(peer.port());
+    apontaEmailPara(*conexoes, peer.port());
     ASSERT_TRUE(offline->EnviaArquivoControle(arquivo, caio));
     EXPECT_FALSE(offline->EnviaArquivoControle(arquivo, bia));
     const QJsonArray recebidas = peer.recebidas();
@@ -119,7 +109,7 @@ TEST_F(EnvioArquivoControleTest, SoOTerminalEscolhidoENuncaUmBloqueado)
 
 TEST_F(EnvioArquivoControleTest, FalhaNoEnvioNaoDizSucessoEDeixaAMensagemNaFila)
 {
-    apontaPara(transfer_test::freePort()); // nobody listens there
+    apontaEmailPara(*conexoes, transfer_test::freePort()); // nobody listens there
     EXPECT_FALSE(offline->EnviaArquivoControle(arquivo, ana));
     EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Informacao).isEmpty());
     const auto fila = corvane::db::firstRowText(conexoes->MyConnection1(), "SELECT STATUS, MSGERRO FROM TABEMAIL");

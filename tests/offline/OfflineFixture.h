@@ -1,5 +1,6 @@
 #pragma once
 
+#include "FuncoesEmail.h"
 #include "uDmOffline.h"
 
 #include "support/ConexoesFixture.h"
@@ -10,6 +11,17 @@ inline const QString kSerial = QStringLiteral("1A2B3C4D");
 inline const QString kSenhaSinc = QStringLiteral("sinc-7Q");
 inline const QString kSenhaTerminal = QStringLiteral("term-4X");
 inline const QString kSenhaTotal = QStringLiteral("total-9Z");
+
+// The no-reply account on the loopback SMTP server of port.
+inline void apontaEmailPara(TdmConexoes& conexoes, int porta)
+{
+    for (const auto& [chave, valor] :
+         {std::pair{&ConfiguracoesEmail::NAORESPONDA_HOST, QStringLiteral("127.0.0.1")},
+          std::pair{&ConfiguracoesEmail::NAORESPONDA_PORTA, QString::number(porta)},
+          std::pair{&ConfiguracoesEmail::NAORESPONDA_EMAIL, QStringLiteral("naoresponda@campo.test")},
+          std::pair{&ConfiguracoesEmail::TEMPOLIMITE, QStringLiteral("5")}})
+        conexoes.DefineConfiguracao(QString::fromUtf8(chave->Nome), dcInserir, valor);
+}
 
 // A laptop's database (the test database, through dmConexoes) and the central one on the second
 // server, both set up so that every check passes; a case then spoils one thing.

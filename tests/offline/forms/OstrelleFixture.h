@@ -1,9 +1,7 @@
 #pragma once
 
 #include "VarGlobais.h"
-#include "uDmOffline.h"
-
-#include "support/ConexoesFixture.h"
+#include "offline/OfflineFixture.h"
 
 #include <QApplication>
 #include <QTimer>

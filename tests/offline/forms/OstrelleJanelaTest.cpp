@@ -4,11 +4,15 @@
 #include "fConsultas.h"
 #include "fPrincOffline.h"
 #include "support/QtPrinters.h"
+#include "support/SmtpPeer.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -179,4 +183,39 @@ TEST_F(OstrelleJanelaTest, ConsultarTerminaisAbreOHistorico)
     QTest::mouseClick(j->btnConsultar, Qt::LeftButton);
     EXPECT_EQ(titulo, "Consulta");
     EXPECT_EQ(lista, (QStringList{"TODOS", "ANA"}));
+}
+
+TEST_F(OstrelleJanelaTest, EnviarArquivoPeloMenuParaTodosOuSoOSelecionado)
+{
+    transfer_test::SmtpPeer peer;
+    ASSERT_TRUE(peer.started());
+    apontaEmailPara(*conexoes, peer.port());
+    offline->GravarConfiguracoes("central.exemplo", "3307", "seg", "tot");
+    terminal("0A0A0A0A", "ANA");
+    terminal("0B0B0B0B", "BIA");
+    auto j = janela();
+    j->grdTerminais->setCurrentCell(1, 0);
+    for (const char* item : {"Enviar arquivo para todos os terminais", "Enviar arquivo apenas para o terminal selecionado"}) {
+        auto* t = new QTimer(j.get());
+        t->setInterval(20);
+        QObject::connect(t, &QTimer::timeout, j.get(), [t, item] {
+            if (auto* m = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                t->stop();
+                for (QAction* a : m->actions())
+                    if (a->text() == QString::fromUtf8(item))
+                        m->setActiveAction(a);
+                QTest::keyClick(m, Qt::Key_Return);
+            }
+        });
+        t->start();
+        mensagens.answer(true); // "Deseja enviar agora?"
+        QTest::mouseClick(j->btnEnviar, Qt::LeftButton);
+    }
+    const auto perguntas = mensagens.ofKind(TipoMensagem::Confirmacao);
+    ASSERT_EQ(perguntas.size(), 2);
+    EXPECT_EQ(perguntas[0].texto, "Arquivo de controle criado com sucesso! Deseja enviar agora?");
+    const QJsonArray recebidas = peer.recebidas();
+    ASSERT_EQ(recebidas.size(), 2);
+    EXPECT_EQ(recebidas[0].toObject()["rcpt"].toArray(), (QJsonArray{"ana@campo.test", "bia@campo.test"}));
+    EXPECT_EQ(recebidas[1].toObject()["rcpt"].toArray(), QJsonArray{"bia@campo.test"});
 }

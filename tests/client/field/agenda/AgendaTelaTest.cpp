@@ -315,4 +315,24 @@ TEST_F(AgendaTelaTest, BaixarApontamentoRegistraOResultadoEReagenda)
     EXPECT_TRUE(tela->Visita(item(1))->Flags.Baixa); // the agenda was reloaded
 }
 
+TEST_F(AgendaTelaTest, NumTerminalSemSincronizacaoAAgendaOfereceOSincronizador)
+{
+    tela.reset();
+    exec("UPDATE TABCFGOFFLINE SET TERMINAL = 'S'");
+    conexoes->DefineConfiguracao("DIASSINC", dcInserir, "7");
+    mensagens.answer(false); // nothing is started
+    tela = std::make_unique<TfrmAgenda>();
+    tela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+    const auto perguntas = mensagens.ofKind(TipoMensagem::Confirmacao);
+    ASSERT_EQ(perguntas.size(), 1);
+    EXPECT_TRUE(perguntas[0].texto.startsWith("Nenhuma sincronização de seu sistema foi encontrada."));
+    EXPECT_TRUE(perguntas[0].texto.endsWith("\rDeseja sincronizar agora?"));
+    EXPECT_TRUE(mensagens.ofKind(TipoMensagem::Aviso).isEmpty());
+    // shown again: asked once only
+    tela->hide();
+    tela->show();
+    EXPECT_EQ(mensagens.ofKind(TipoMensagem::Confirmacao).size(), 1);
+}
+
 } // namespace
