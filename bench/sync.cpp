@@ -218,7 +218,8 @@ void Total(benchmark::State& state)
         t.restart();
         QProcess dump, load;
         dump.setStandardOutputProcess(&load);
-        dump.start("mariadb-dump", {"--no-defaults", "-h127.0.0.1", QString("-P%1").arg(s.port), "-u" + s.user,
+        // without the triggers, whose definer the bench's user cannot give (they are put back below)
+        dump.start("mariadb-dump", {"--no-defaults", "--skip-triggers", "-h127.0.0.1", QString("-P%1").arg(s.port), "-u" + s.user,
                                     "-p" + s.password, central->name(), "BENCH_SYNC"});
         const TestServer& l = laptop->server();
         load.start("mariadb", {"--no-defaults", "-h127.0.0.1", QString("-P%1").arg(l.port), "-u" + l.user,
