@@ -18,6 +18,11 @@
 
 #include <algorithm>
 #include <map>
+#include <thread>
+#include <mutex>
+#include <exception>
+#include <deque>
+#include <condition_variable>
 
 using corvane::db::execStatement;
 using corvane::db::quoteIdentifier;
@@ -795,6 +800,99 @@ struct TSincronizador::Impl {
         }
     };
 
+    // Reads a table's pages from the server on a thread of its own (with its own connection), so
+    // that the server renders the next page while the laptop stores this one.
+    struct LeitorPaginas {
+        struct Lida {
+            QString tuplo;
+            QString chave;
+            QString primeira;
+        };
+        using Pagina = std::vector<Lida>;
+
+        std::mutex m;
+        std::condition_variable cv;
+        std::deque<Pagina> fila;
+        bool fim = false;
+        bool parar = false;
+        std::exception_ptr erro;
+        std::thread th;
+
+        // selecao: "SELECT tuple, key[, first] FROM table"; k the key column, ordered by it
+        LeitorPaginas(Impl& impl, const QString& selecao, const QString& k, int pagina, bool comPrimeira)
+        {
+            th = std::thread([this, &impl, selecao, k, pagina, comPrimeira] {
+                QString nome;
+                try {
+                    QSqlDatabase db = impl.abre(impl.s.fServidor, nome, "leitor");
+                    QString ultima;
+                    for (bool primeiraPagina = true;; primeiraPagina = false) {
+                        const QString onde = primeiraPagina ? QString() : QStringLiteral(" WHERE %1 > %2").arg(k, ultima);
+                        QSqlQuery q = execStatement(db, QStringLiteral("%1%2 ORDER BY %3 LIMIT %4").arg(selecao, onde, k).arg(pagina),
+                                                    {}, {}, {}, corvane::db::StatementKind::Open);
+                        Pagina p;
+                        p.reserve(size_t(pagina));
+                        while (q.next())
+                            p.push_back({q.value(0).toString(), q.value(1).toString(),
+                                         comPrimeira ? q.value(2).toString() : QString()});
+                        q = QSqlQuery();
+                        const bool ultimaPagina = int(p.size()) < pagina;
+                        if (!p.empty())
+                            ultima = p.back().chave;
+                        {
+                            std::unique_lock lk(m);
+                            cv.wait(lk, [this] { return fila.size() < 2 || parar; });
+                            if (parar)
+                                break;
+                            fila.push_back(std::move(p));
+                        }
+                        cv.notify_all();
+                        if (ultimaPagina)
+                            break;
+                    }
+                    db.close();
+                } catch (...) {
+                    std::lock_guard lk(m);
+                    erro = std::current_exception();
+                }
+                if (!nome.isEmpty())
+                    QSqlDatabase::removeDatabase(nome);
+                {
+                    std::lock_guard lk(m);
+                    fim = true;
+                }
+                cv.notify_all();
+            });
+        }
+
+        ~LeitorPaginas()
+        {
+            {
+                std::lock_guard lk(m);
+                parar = true;
+            }
+            cv.notify_all();
+            th.join();
+        }
+
+        // The next page; false after the last (a failure of the reader is thrown here).
+        bool proxima(Pagina& p)
+        {
+            std::unique_lock lk(m);
+            cv.wait(lk, [this] { return !fila.empty() || fim; });
+            if (!fila.empty()) {
+                p = std::move(fila.front());
+                fila.pop_front();
+                lk.unlock();
+                cv.notify_all();
+                return true;
+            }
+            if (erro)
+                std::rethrow_exception(erro);
+            return false;
+        }
+    };
+
     // Makes the laptop's table the server's, in one transaction. Both sides give each row's key and
     // a digest of its copied columns; the laptop's rows missing from the server or unlike it are
     // deleted first (so no unique index sees a row twice), then the server's rows the laptop lacks
@@ -896,28 +994,33 @@ struct TSincronizador::Impl {
 
         // every row into an empty table; else the missing ones, by key when they are few
         const QString colunas = QStringLiteral("%1, %2%3").arg(tuplo, chaveSql(t), primeiraSql);
-        QString ultima;
+        // one row read: its tuple, its key and (with the log on) its first column
+        auto guarda = [&](const QString& tuplo, const QString& chave, const QString& primeiraColuna, bool filtra) {
+            const QString* fim = &nulos;
+            QString achado;
+            if (filtra) {
+                const auto it = falta.constFind(chave);
+                if (it == falta.cend())
+                    return;
+                achado = *it;
+                fim = &achado;
+            }
+            if (s.log && (!total || primeira))
+                s.log(total ? QStringLiteral("Total: download") : QStringLiteral("Normal: download = L "), t.nome,
+                      t.colunas[0], primeiraColuna);
+            primeira = false;
+            carga.adiciona(tuplo, *fim);
+        };
         auto recebe = [&](QSqlQuery& q, bool filtra) {
             int n = 0;
             while (q.next()) {
                 ++n;
-                ultima = q.value(1).toString();
-                const QString* fim = &nulos;
-                QString achado;
-                if (filtra) {
-                    const auto it = falta.constFind(ultima);
-                    if (it == falta.cend())
-                        continue;
-                    achado = *it;
-                    fim = &achado;
-                }
-                registra(q, 2);
-                carga.adiciona(q.value(0).toString(), *fim);
+                guarda(q.value(0).toString(), q.value(1).toString(), s.log ? q.value(2).toString() : QString(), filtra);
             }
             return n;
         };
-        // the server's whole table: in pages by key when the key is one integer or text column (no
-        // result held whole), else in one result
+        // the server's whole table: in pages by key, read ahead on a thread of their own, when the
+        // key is one integer or text column (no result held whole); else in one result
         auto varre = [&](bool filtra) {
             const QString tipo = t.chave.size() == 1 ? t.tipos.value(t.chave[0]) : QString();
             static const QSet<QString> paginaveis{"tinyint", "smallint", "mediumint", "int", "bigint", "char", "varchar"};
@@ -927,18 +1030,14 @@ struct TSincronizador::Impl {
                 avanca(recebe(q, filtra));
                 return;
             }
-            const QString k = quoteIdentifier(t.colunas[t.chave[0]]);
-            const int pagina = 20 * std::max(1, s.fLote);
-            for (bool primeiraPagina = true;; primeiraPagina = false) {
-                const QString onde = primeiraPagina ? QString() : QStringLiteral(" WHERE %1 > %2").arg(k, ultima);
-                QSqlQuery q = execStatement(S, QStringLiteral("SELECT %1 FROM %2%3 ORDER BY %4 LIMIT %5")
-                                                   .arg(colunas, t.sql, onde, k).arg(pagina),
-                                            {}, {}, {}, corvane::db::StatementKind::Open);
-                const int n = recebe(q, filtra);
+            LeitorPaginas leitor(*this, QStringLiteral("SELECT %1 FROM %2").arg(colunas, t.sql),
+                                 quoteIdentifier(t.colunas[t.chave[0]]), 20 * std::max(1, s.fLote), bool(s.log));
+            LeitorPaginas::Pagina p;
+            while (leitor.proxima(p)) {
+                for (const auto& l : p)
+                    guarda(l.tuplo, l.chave, l.primeira, filtra);
                 if (vazia)
-                    avanca(n);
-                if (n < pagina)
-                    break;
+                    avanca(int(p.size()));
             }
             if (!vazia)
                 avanca(doServidor);
