@@ -173,7 +173,8 @@ TEST_F(DocumentosTest, AttachingAFileAndOpeningDeletingItThroughTheScreen)
     tela.AbreArquivo(0);
     EXPECT_EQ(abertos, QStringList{gPastaFotos + d.Arquivo});
 
-    // a script is stored but never handed to the desktop
+    // a script is stored but never handed to the desktop; listed after the contract, one minute older
+    exec("UPDATE TABCLIENTEDOCSCAN SET DATADOC = DATADOC - INTERVAL 1 MINUTE");
     escolhido = script;
     naJanela<TFrmEscolheTpDoc>([](TFrmEscolheTpDoc& f) {
         f.cbTipoDocumento->setCurrentIndex(f.cbTipoDocumento->findText("RG"));
