@@ -819,20 +819,15 @@ QAction* AcaoMenuPrincipal(const char* nome)
     return nullptr;
 }
 
-namespace {
-
-// Whether the main form offers the action (visible and enabled).
-bool acaoPermitida(const char* nome)
+bool AcaoPermitida(const char* nome)
 {
     const QAction* a = AcaoMenuPrincipal(nome);
     return a && a->isVisible() && a->isEnabled();
 }
 
-} // namespace
-
 void TFrmClientes::btnStatusClick()
 {
-    if (!acaoPermitida("actOpenStatusCliente")) {
+    if (!AcaoPermitida("actOpenStatusCliente")) {
         Informa(kSemPermissao);
         return;
     }
@@ -849,7 +844,7 @@ void TFrmClientes::btnStatusClick()
 
 void TFrmClientes::btnVendedorClick()
 {
-    if (!acaoPermitida("actOpenVendedor"))
+    if (!AcaoPermitida("actOpenVendedor"))
         Informa(kSemPermissao);
 }
 

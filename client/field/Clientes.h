@@ -239,6 +239,8 @@ extern QPointer<TFrmClientes> FrmClientes;
 
 // The main form's action of that name (nullptr without one).
 QAction* AcaoMenuPrincipal(const char* nome);
+// Whether the main form offers that action (visible and enabled).
+bool AcaoPermitida(const char* nome);
 
 // Registers the customer screen in FormulariosOrv (MostraClientes, ClientesAberto and the
 // new-property opening) and the module's model search and growth-projection form.

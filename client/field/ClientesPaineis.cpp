@@ -850,8 +850,7 @@ void TFrmClientes::VinculaRotaClick()
 
 void TFrmClientes::btnCulturaClick()
 {
-    const QAction* a = AcaoMenuPrincipal("actOpenCultura");
-    if (!a || !a->isEnabled()) {
+    if (!AcaoPermitida("actOpenCultura")) {
         Informa(QStringLiteral("Você não possui permissão para executar essa operação. Contate o administrador do sistema"));
         return;
     }
@@ -869,8 +868,7 @@ void TFrmClientes::btnCulturaClick()
 
 void TFrmClientes::btnBancoCadastroClick()
 {
-    const QAction* a = AcaoMenuPrincipal("actOpenBancos");
-    if (!a || !a->isEnabled()) {
+    if (!AcaoPermitida("actOpenBancos")) {
         Informa(QStringLiteral("Você não possui permissão para executar essa operação. Contate o administrador do sistema"));
         return;
     }
@@ -886,8 +884,7 @@ void TFrmClientes::btnBancoCadastroClick()
 
 void TFrmClientes::abreCadastroModelo(Query* detalhe)
 {
-    const QAction* a = AcaoMenuPrincipal("actOpenModelo");
-    if (!a || !a->isEnabled()) {
+    if (!AcaoPermitida("actOpenModelo")) {
         Informa(QStringLiteral("Acesso não permitido. Entre em contato com o administrador do sistema"));
         return;
     }
