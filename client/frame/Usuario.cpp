@@ -435,9 +435,7 @@ void TFrmUsuario::showEvent(QShowEvent* event)
 
 qint64 TFrmUsuario::UsuarioAtual() const
 {
-    if (!qryUsuario->active() || qryUsuario->isEmpty() || qryUsuario->state() == DatasetState::Insert)
-        return 0;
-    return qryUsuario->field(QStringLiteral("CODUSU")).asLongLong();
+    return dmUsuarios->UsuarioAtual();
 }
 
 void TFrmUsuario::pgcUsuarioChange()
@@ -457,11 +455,7 @@ void TFrmUsuario::pgcUsuarioChange()
 
 void TFrmUsuario::edtSenhaChange()
 {
-    dmUsuarios->DefineSenhas(edtSenha->text(), EdtConfirmaSenha->text());
-    ExecutaAcaoDataset([this] {
-        if (qryUsuario->active() && !qryUsuario->editing() && !qryUsuario->isEmpty())
-            qryUsuario->edit();
-    });
+    ExecutaAcaoDataset([this] { dmUsuarios->SenhasDigitadas(edtSenha->text(), EdtConfirmaSenha->text()); });
 }
 
 void TFrmUsuario::chkInativosClick()

@@ -239,9 +239,7 @@ void TfrmCadUsuario::showEvent(QShowEvent* event)
 
 qint64 TfrmCadUsuario::UsuarioAtual() const
 {
-    if (!qryUsuario->active() || qryUsuario->isEmpty() || qryUsuario->state() == DatasetState::Insert)
-        return 0;
-    return qryUsuario->field(QStringLiteral("CODUSU")).asLongLong();
+    return dmUsuariosEstoque->dmUsuarios->UsuarioAtual();
 }
 
 void TfrmCadUsuario::abaMudou()
@@ -254,11 +252,7 @@ void TfrmCadUsuario::abaMudou()
 
 void TfrmCadUsuario::senhaDigitada()
 {
-    dmUsuariosEstoque->dmUsuarios->DefineSenhas(edtSenha->text(), EdtConfirmaSenha->text());
-    ExecutaAcaoDataset([this] {
-        if (qryUsuario->active() && !qryUsuario->editing() && !qryUsuario->isEmpty())
-            qryUsuario->edit();
-    });
+    ExecutaAcaoDataset([this] { dmUsuariosEstoque->dmUsuarios->SenhasDigitadas(edtSenha->text(), EdtConfirmaSenha->text()); });
 }
 
 void TfrmCadUsuario::AbreAcessos()

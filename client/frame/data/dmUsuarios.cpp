@@ -99,6 +99,20 @@ void TdmUsuarios::DefineSenhas(const QString& Senha, const QString& Confirma)
     fConfirma = Confirma;
 }
 
+void TdmUsuarios::SenhasDigitadas(const QString& Senha, const QString& Confirma)
+{
+    DefineSenhas(Senha, Confirma);
+    if (qryUsuario->active() && !qryUsuario->editing() && !qryUsuario->isEmpty())
+        qryUsuario->edit();
+}
+
+qint64 TdmUsuarios::UsuarioAtual() const
+{
+    if (!qryUsuario->active() || qryUsuario->isEmpty() || qryUsuario->state() == DatasetState::Insert)
+        return 0;
+    return qryUsuario->field(QStringLiteral("CODUSU")).asLongLong();
+}
+
 bool TdmUsuarios::NovoUsuario() const
 {
     return qryUsuario->state() == DatasetState::Insert;

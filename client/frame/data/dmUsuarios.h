@@ -65,7 +65,11 @@ public:
 
     // What the password edits hold for the next post of qryUsuario.
     void DefineSenhas(const QString& Senha, const QString& Confirma);
+    // Typed passwords kept for the next post, and the shown row put into edit.
+    void SenhasDigitadas(const QString& Senha, const QString& Confirma);
     bool NovoUsuario() const;
+    // The code of the user row shown: 0 without one or while a new user is typed.
+    qint64 UsuarioAtual() const;
     // A new user is refused without a password.
     bool SenhaObrigatoria = false;
 
