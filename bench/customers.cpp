@@ -6,7 +6,8 @@
 //   - moving through 1,000 customers with every panel open, painting the screen at each step,
 //     against the statements of the same moves run bare (recorded on a first pass).
 // Needs a running server (CORVANE_TEST_DB_DIR, CORVANE_TEST_DB_PORT, CORVANE_TEST_DEMO_SQL) and
-// gera_volume beside this program. CORVANE_BENCH_CLIENTES overrides the 100,000 customers.
+// gera_volume beside this program. CORVANE_BENCH_CLIENTES overrides the 100,000 customers;
+// CORVANE_BENCH_PARTE runs one part only ("busca", "indice" or "movimentos").
 #include "Clientes.h"
 #include "ConfiguracaoIni.h"
 #include "DMTerravel.h"
@@ -151,9 +152,14 @@ int main(int argc, char** argv)
                     .toUtf8());
     }
 
+    const QString parte = qEnvironmentVariable("CORVANE_BENCH_PARTE");
+    auto roda = [&](const char* nome) { return parte.isEmpty() || parte == QLatin1String(nome); };
     std::printf("\n%d customers\n", c.active() ? clientes : 0);
-    std::printf("search                screen ms  rows   mariadb ms  ratio (goal <= 1.20)\n");
+    if (roda("busca"))
+        std::printf("search                screen ms  rows statements  mariadb ms  ratio (goal <= 1.20)\n");
     for (const Busca& b : kBuscas) {
+        if (!roda("busca"))
+            break;
         std::vector<Comando> comandos;
         auto pesquisa = [&]() -> qint64 {
             form->cmbCampos->setValor(QString::fromLatin1(b.coluna));
@@ -194,12 +200,16 @@ int main(int argc, char** argv)
             tela = std::min(tela, melhorDe(1, pesquisa));
             mariadb = std::min(mariadb, melhorDe(1, cliente) / kRepeticoesCliente);
         }
-        std::printf("%-20s %10.2f %5d %12.2f %6.2f\n", b.nome, tela, linhas, mariadb, tela / mariadb);
+        std::printf("%-20s %10.2f %5d %10zu %11.2f %6.2f\n", b.nome, tela, linhas, comandos.size(), mariadb,
+                    tela / mariadb);
     }
 
     // the 4-gram index against a LIKE scan, the same select otherwise
-    std::printf("\nsearch inside the name  index ms  rows   LIKE scan ms  rows  ratio (goal <= 0.10)\n");
+    if (roda("indice"))
+        std::printf("\nsearch inside the name  index ms  rows   LIKE scan ms  rows  ratio (goal <= 0.10)\n");
     for (const char* texto : {"SOUZA COSTA 12", "MARTINS 9876", "ILVA LIMA 5"}) {
+        if (!roda("indice"))
+            break;
         const TPesquisaCliente p = MontaPesquisaCliente({QStringLiteral("NOMECLI")}, QStringLiteral("NOMECLI"), cbcContem,
                                                         QString::fromUtf8(texto), false);
         const QString base = QStringLiteral("SELECT A.CODCLI, A.NOMECLI, A.CPF, A.FONECOBCLI, A.CELCOBCLI, B.CIDADE "
@@ -250,15 +260,17 @@ int main(int argc, char** argv)
         }
         return soma;
     };
-    std::vector<Comando> comandos;
-    grava({principal.get(), consultas.get(), form.get()}, &comandos);
-    move();
-    grava({principal.get(), consultas.get(), form.get()}, nullptr);
-    const double tela = melhorDe(3, move);
-    const double bare = melhorDe(3, [&] { return repete(db, comandos); });
-    std::printf("\n%d moves with every panel open and painted: screen %8.1f ms, bare %8.1f ms (%zu statements), "
-                "ratio %5.2f (goal <= 2.00)\n",
-                kMovimentos, tela, bare, comandos.size(), tela / bare);
+    if (roda("movimentos")) {
+        std::vector<Comando> comandos;
+        grava({principal.get(), consultas.get(), form.get()}, &comandos);
+        move();
+        grava({principal.get(), consultas.get(), form.get()}, nullptr);
+        const double tela = melhorDe(3, move);
+        const double bare = melhorDe(3, [&] { return repete(db, comandos); });
+        std::printf("\n%d moves with every panel open and painted: screen %8.1f ms, bare %8.1f ms (%zu statements), "
+                    "ratio %5.2f (goal <= 2.00)\n",
+                    kMovimentos, tela, bare, comandos.size(), tela / bare);
+    }
 
     form.reset();
     dmPrincipal = nullptr;

@@ -144,6 +144,7 @@ TFrmClientes::TFrmClientes(QWidget* AOwner) : QDialog(AOwner)
     cmbCODVENDEDOR->setEnabled(ValorRecursoUsuario(QStringLiteral("ALTERAVNDCADCLIENTE")) == u"S");
 
     pgCliente->setCurrentWidget(tsLista);
+    dmPrincipal->AdiaDetalhesCliente(true);
     ExecutaAcaoDataset([] {
         dmPrincipal->qryStatusCliente->close();
         dmPrincipal->qryStatusCliente->open();
@@ -160,6 +161,7 @@ TFrmClientes::~TFrmClientes()
     if (dmPrincipal && dmPrincipal->Tela() == this) {
         try {
             ativaQueries(false);
+            dmPrincipal->AdiaDetalhesCliente(false);
         } catch (const std::exception&) {
             // closing: the data module keeps what it could not close
         }
@@ -229,6 +231,7 @@ void TFrmClientes::montaRegistro()
     auto* lay = new QVBoxLayout(tsDadosCadastrais);
     Query* c = dmPrincipal->QrCliente;
     vinculoCliente = new TVinculoCampos(c, this);
+    vinculoCliente->adiaEnquantoOculta(tsDadosCadastrais);
 
     auto rotulo = [this](QWidget* pai, const QString& campo, const char* texto, QWidget* editor) {
         auto* l = new QLabel(QString::fromUtf8(texto), pai);
@@ -483,7 +486,7 @@ void TFrmClientes::montaRegistro()
 
     auto* corpo = NovoWidget<QSplitter>(tsDadosCadastrais, "splRegistro");
     corpo->setOrientation(Qt::Vertical);
-    corpo->addWidget(pgDados);
+    corpo->addWidget(NovaRolagem(pgDados, "sbDados"));
     lay->addWidget(corpo, 1);
 
     connect(btnStatus, &QPushButton::clicked, this, &TFrmClientes::btnStatusClick);
@@ -595,16 +598,22 @@ void TFrmClientes::ativaQueries(bool state)
         macro.setActive(true);
     }
     c->setActive(state);
-    for (Query* q : {d.qryEquipamento, d.qryAcessorios, d.qryEquipAcessorios})
-        if (q != d.qryEquipAcessorios || !state)
-            q->setActive(state);
+    // held details open when a record page is shown
+    const bool detalhes = !state || !d.DetalhesClienteAdiados();
+    d.qryAcessorios->setActive(state);
+    if (!state)
+        d.qryEquipAcessorios->close();
+    if (detalhes)
+        d.qryEquipamento->setActive(state);
     const bool segmento3 = dmConsultasGerais && dmConsultasGerais->qryEmpresa->active() &&
         dmConsultasGerais->qryEmpresa->lookup(QStringLiteral("CODEMP"), {gCodEmpresa}, QStringLiteral("SEGMENTO")).toInt() == 3;
     pnlPropCultura->setEnabled(segmento3);
     pnlPropCultura->setVisible(segmento3);
     if (segmento3) {
-        d.qryPropriedade->setActive(state);
-        d.qryCultura->setActive(state);
+        if (detalhes) {
+            d.qryPropriedade->setActive(state);
+            d.qryCultura->setActive(state);
+        }
         if (state && gNewProp) {
             gNewProp = false;
             if (!c->isEmpty()) {
@@ -616,10 +625,12 @@ void TFrmClientes::ativaQueries(bool state)
         d.qryPropriedade->close();
         d.qryCultura->close();
     }
-    d.qrBanco->setActive(state);
     if (state)
         d.qrInteresseCli->param(QStringLiteral("STATUS")).setValue(QStringLiteral("A"));
-    d.qrInteresseCli->setActive(state);
+    if (detalhes) {
+        d.qrBanco->setActive(state);
+        d.qrInteresseCli->setActive(state);
+    }
     if (state && !c->isEmpty())
         c->first();
 }
@@ -707,6 +718,7 @@ bool TFrmClientes::eventFilter(QObject* watched, QEvent* event)
 void TFrmClientes::pgClienteChange(int)
 {
     QWidget* pagina = pgCliente->currentWidget();
+    ExecutaAcaoDataset([this, pagina] { dmPrincipal->AdiaDetalhesCliente(pagina == tsLista); });
     if (pagina == tsDadosCadastrais) {
         aplicaEdicaoAutomatica();
     } else if (pagina == tsLista) {
@@ -964,6 +976,7 @@ void TFrmClientes::done(int r)
         dmPrincipal->QrCliente->macro(QStringLiteral("MACROPESQUISA")).setActive(false);
         dmPrincipal->QrCliente->clearFilter();
         dmPrincipal->QrCliente->close();
+        dmPrincipal->AdiaDetalhesCliente(false);
     });
     QDialog::done(r);
 }

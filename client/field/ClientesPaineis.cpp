@@ -162,7 +162,7 @@ void TFrmClientes::montaPaineis()
     montaEquipamentos(linha);
     montaBancos(linha);
     lay->addWidget(linha, 2);
-    corpo->addWidget(paineis);
+    corpo->addWidget(NovaRolagem(paineis, "sbPaineis"));
 
     connect(btnMaximizarHistorico, &QPushButton::clicked, this, [this, linha] { linha->setVisible(false); });
     connect(btnMinimizarHistorico, &QPushButton::clicked, this, [this, linha] { linha->setVisible(true); });

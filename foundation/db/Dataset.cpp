@@ -217,9 +217,24 @@ void Dataset::notifyCurrent()
         return;
     emit currentChanged(m_pos);
     emit recordChanged();
+    if (!m_detailsHeld)
+        notifyDetails();
+}
+
+void Dataset::notifyDetails()
+{
     const auto details = m_details;
     for (Dataset* d : details)
         d->masterRecordChanged();
+}
+
+void Dataset::holdDetails(bool hold)
+{
+    if (hold == m_detailsHeld)
+        return;
+    m_detailsHeld = hold;
+    if (!hold && !m_disabled)
+        notifyDetails();
 }
 
 void Dataset::rebuildView()

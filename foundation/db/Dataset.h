@@ -118,6 +118,10 @@ public:
     void disableControls();
     void enableControls();
     bool controlsDisabled() const { return m_disabled > 0; }
+    // While held, moves reach the views but not the details; releasing brings the details to the
+    // current record.
+    void holdDetails(bool hold);
+    bool detailsHeld() const { return m_detailsHeld; }
 
     // Reading any visible row without moving the cursor (for views): the fields read `pos` inside fn.
     QVariant valueAt(int pos, int fieldIndex) const;
@@ -218,6 +222,7 @@ private:
     void dropRow(int pos);
     void afterStructure(); // cursor flags and signals after open/refresh
     void notifyCurrent();
+    void notifyDetails();
     void runOpen(bool refreshing);
     int positionOfKey(const QStringList& keys, const QVariantList& values) const;
     int drawnKeyIndex() const;
@@ -240,6 +245,7 @@ private:
     bool m_cached = false;
     bool m_modified = false;
     int m_disabled = 0;
+    bool m_detailsHeld = false;
     quint64 m_seq = 0;
     QList<QVariant> m_buffer; // the record being edited or inserted
     QBitArray m_assigned;

@@ -5,15 +5,19 @@
 #include "DatasetModel.h"
 #include "DisplayFormat.h"
 
+#include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
-#include <QItemSelectionModel>
 #include <QEvent>
+#include <QHBoxLayout>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTableView>
+#include <QtMath>
 
 using namespace corvane;
 using namespace corvane::db;
@@ -273,6 +277,93 @@ void TEditoresGrade::initStyleOption(QStyleOptionViewItem* option, const QModelI
         option->text = texto(fModelo->fieldAt(index.column())->name(), index.data(Qt::EditRole));
         option->displayAlignment = Qt::AlignLeft | Qt::AlignVCenter; // a name, not the number it stands for
     }
+}
+
+namespace {
+constexpr qsizetype kTextosEmCache = 4096;
+
+bool textoSimples(const QStyleOptionViewItem& o)
+{
+    // wrapping changes nothing for a line that fits, and paint() takes only those
+    return !o.text.isEmpty() && !(o.features & (QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDecoration)) &&
+        !o.text.contains(u'\n') && !o.text.contains(QChar::LineSeparator);
+}
+
+int margemTexto(const QWidget* w)
+{
+    const QStyle* st = w ? w->style() : QApplication::style();
+    return st->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+}
+} // namespace
+
+const QStaticText* TEditoresGrade::textoPreparado(const QStyleOptionViewItem& opt) const
+{
+    if (!textoSimples(opt))
+        return nullptr;
+    if (opt.font != fFonteCache || fTextos.size() >= kTextosEmCache) {
+        fFonteCache = opt.font;
+        fTextos.clear();
+    }
+    auto it = fTextos.find(opt.text);
+    if (it == fTextos.end()) {
+        QStaticText t(opt.text);
+        t.setTextFormat(Qt::PlainText);
+        t.setPerformanceHint(QStaticText::AggressiveCaching);
+        t.prepare(QTransform(), opt.font);
+        it = fTextos.insert(opt.text, t);
+    }
+    return &*it;
+}
+
+void TEditoresGrade::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QWidget* w = opt.widget;
+    const QStaticText* t = textoPreparado(opt);
+    const QRect area = opt.rect.adjusted(margemTexto(w), 0, -margemTexto(w), 0);
+    if (!t || t->size().width() > area.width()) { // elided or not plain: as the style draws it
+        QStyledItemDelegate::paint(painter, option, index);
+        return;
+    }
+    const QStaticText texto = *t;
+    opt.text.clear();
+    QStyle* st = w ? w->style() : QApplication::style();
+    st->drawControl(QStyle::CE_ItemViewItem, &opt, painter, w);
+    const QPalette::ColorGroup grupo = !(opt.state & QStyle::State_Enabled) ? QPalette::Disabled
+        : (opt.state & QStyle::State_Active)                               ? QPalette::Normal
+                                                                           : QPalette::Inactive;
+    painter->save();
+    painter->setFont(opt.font);
+    painter->setPen(opt.palette.color(grupo, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
+    const QSizeF tamanho = texto.size();
+    const Qt::Alignment h = QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
+    qreal x = area.left();
+    if (h & Qt::AlignRight)
+        x = area.right() + 1 - tamanho.width();
+    else if (h & Qt::AlignHCenter)
+        x = area.left() + (area.width() - tamanho.width()) / 2;
+    qreal y = area.top() + (area.height() - tamanho.height()) / 2;
+    if (opt.displayAlignment & Qt::AlignTop)
+        y = area.top();
+    else if (opt.displayAlignment & Qt::AlignBottom)
+        y = area.bottom() + 1 - tamanho.height();
+    painter->setClipRect(opt.rect, Qt::IntersectClip);
+    painter->drawStaticText(QPointF(x, y), texto);
+    painter->restore();
+}
+
+QSize TEditoresGrade::sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    if (const QVariant v = index.data(Qt::SizeHintRole); v.isValid())
+        return v.toSize();
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    const QStaticText* t = textoPreparado(opt);
+    if (!t)
+        return QStyledItemDelegate::sizeHint(option, index);
+    const QSizeF tamanho = t->size();
+    return {qCeil(tamanho.width()) + 2 * margemTexto(opt.widget), qCeil(tamanho.height())};
 }
 
 // ---- grid helpers -------------------------------------------------------------------------------------

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QStaticText>
 #include <QStringList>
 #include <QStyledItemDelegate>
 #include <QValidator>
@@ -61,12 +62,20 @@ public:
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;
     void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override;
     void destroyEditor(QWidget* editor, const QModelIndex& index) const override;
+    // A plain one-line text cell is drawn and measured from its shaped text kept in a cache, not
+    // shaped again at each paint and each column sizing; other cells as the style does.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
+    // The shaped text in the cache's font, or nullptr when the cell is not plain text.
+    const QStaticText* textoPreparado(const QStyleOptionViewItem& opt) const;
     QPointer<corvane::db::DatasetModel> fModelo;
+    mutable QFont fFonteCache;
+    mutable QHash<QString, QStaticText> fTextos;
     QHash<QString, std::shared_ptr<TColunaGrade>> fColunas; // upper-case field name
     mutable QPointer<QWidget> fEditor;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QScrollArea>
 #include <QString>
 #include <QWidget>
 
@@ -11,3 +12,7 @@ W* NovoWidget(QWidget* pai, const char* nome)
     w->setObjectName(QString::fromLatin1(nome));
     return w;
 }
+
+// `conteudo` inside a frameless scroll area of its own (named `nome`), for a part of a form taller
+// or wider than a laptop's screen: the window keeps a small minimum size.
+QScrollArea* NovaRolagem(QWidget* conteudo, const char* nome);

@@ -6,6 +6,8 @@
 #include "DisplayFormat.h"
 #include "FuncoesQueryTela.h"
 
+#include <QEvent>
+
 using namespace corvane::db;
 
 namespace {
@@ -105,9 +107,28 @@ void TVinculoCampos::setEdicaoAutomatica(bool on)
     emit edicaoAutomaticaAlterada(on);
 }
 
+void TVinculoCampos::adiaEnquantoOculta(QWidget* pagina)
+{
+    if (fPagina)
+        fPagina->removeEventFilter(this);
+    fPagina = pagina;
+    if (pagina)
+        pagina->installEventFilter(this);
+}
+
+bool TVinculoCampos::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == fPagina && fPendente && (event->type() == QEvent::Show || event->type() == QEvent::ShowToParent))
+        carrega();
+    return false;
+}
+
 void TVinculoCampos::carrega()
 {
     if (fCarregando)
+        return;
+    fPendente = fPagina && !fPagina->isVisibleTo(fPagina->window());
+    if (fPendente)
         return;
     fCarregando = true;
     const bool temLinha = fDataset && fDataset->active() && (!fDataset->isEmpty() || fDataset->editing());

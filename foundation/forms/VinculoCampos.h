@@ -21,6 +21,8 @@ public:
     explicit TVinculoCampos(corvane::db::Dataset* dataset, QObject* parent = nullptr);
     void vincula(QWidget* editor, const QString& campo);
     void carrega();
+    // While `pagina` is hidden (another tab shown) the editors are not loaded; they are when it shows.
+    void adiaEnquantoOculta(QWidget* pagina);
     // Automatic editing (on by default): a change by the user starts the edit. Off, only a dataset
     // already in insert or edit takes changes; any other change is undone.
     bool edicaoAutomatica() const { return fEdicaoAutomatica; }
@@ -28,6 +30,9 @@ public:
 
 signals:
     void edicaoAutomaticaAlterada(bool on);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void editorAlterado();
@@ -42,5 +47,7 @@ private:
     QPointer<corvane::db::Dataset> fDataset;
     QList<Vinculo> fVinculos;
     bool fCarregando = false;
+    QPointer<QWidget> fPagina;
+    bool fPendente = false;
     bool fEdicaoAutomatica = true;
 };

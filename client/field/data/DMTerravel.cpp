@@ -467,10 +467,13 @@ bool TdmPrincipal::ExcluiFoto(Query& Fotos, MemTable& Lista,
 void TdmPrincipal::regrasCliente()
 {
     QrCliente->beforeOpen += [this](Dataset&) { DefineCondicaoUsuario(*QrCliente, QStringLiteral("A."), true); };
-    QrCliente->afterOpen += [this](Dataset&) { AplicaNiveisCamposCliente(); };
+    QrCliente->afterOpen += [this](Dataset&) {
+        if (!fDetalhesAdiados)
+            AplicaNiveisCamposCliente();
+    };
     QrCliente->afterDelete += [this](Dataset&) { AplicaNiveisCamposCliente(); };
     QrCliente->afterScroll += [this](Dataset&) {
-        if (QrCliente->state() == DatasetState::Browse)
+        if (QrCliente->state() == DatasetState::Browse && !fDetalhesAdiados)
             aoMudarCliente();
     };
     QrCliente->afterInsert += [this](Dataset&) {
@@ -492,6 +495,8 @@ void TdmPrincipal::regrasCliente()
     // change; a new record's key is drawn at the post.
     ProtegeClienteEfetivo(*QrCliente, fConexao);
     QrCliente->beforePost += [this](Dataset&) {
+        if (fDetalhesAdiados)
+            AplicaNiveisCamposCliente();
         if (fTela) {
             if (QrCliente->field(QStringLiteral("ATIVO")).asString() == u"N")
                 validaClienteInativo();
@@ -666,6 +671,16 @@ void TdmPrincipal::aposGravarCliente()
     }
     if (QrCliente->field(QStringLiteral("ATIVO")).asString() == u"S")
         Solicita_Preencher_Cadastro();
+}
+
+void TdmPrincipal::AdiaDetalhesCliente(bool Adia)
+{
+    if (Adia == fDetalhesAdiados)
+        return;
+    fDetalhesAdiados = Adia;
+    QrCliente->holdDetails(Adia);
+    if (!Adia && QrCliente->active() && QrCliente->state() == DatasetState::Browse)
+        aoMudarCliente();
 }
 
 void TdmPrincipal::aoMudarCliente()

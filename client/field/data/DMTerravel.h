@@ -76,6 +76,10 @@ public:
     // The screen in use, or nullptr when it goes; not owned.
     void DefineTela(TTelaCadastroClientes* tela) { fTela = tela; }
     TTelaCadastroClientes* Tela() const { return fTela; }
+    // While only the customer list is shown, moving in it opens none of the customer's details;
+    // released, they follow the current customer again.
+    void AdiaDetalhesCliente(bool Adia);
+    bool DetalhesClienteAdiados() const { return fDetalhesAdiados; }
 
     // Shows the growth-projection form for a customer (0: none chosen) through the form the main
     // client registers in FormularioProjecao.
@@ -239,6 +243,7 @@ private:
     QSqlDatabase fConexao;
     QSqlDatabase fConexao2;
     TTelaCadastroClientes* fTela = nullptr;
+    bool fDetalhesAdiados = false;
 };
 
 extern TdmPrincipal* dmPrincipal;

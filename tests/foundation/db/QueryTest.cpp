@@ -422,6 +422,22 @@ TEST_F(QueryTest, DetailFollowsTheMaster)
     EXPECT_FALSE(detail.active());
     master->open();
     EXPECT_EQ(detail.recordCount(), 2);
+
+    // held, the detail stays on the first customer; released, it catches up with the third
+    int aberturas = 0;
+    detail.afterOpen += [&](Dataset&) { ++aberturas; };
+    master->holdDetails(true);
+    master->next();
+    master->next();
+    EXPECT_EQ(aberturas, 0);
+    EXPECT_EQ(detail.recordCount(), 2);
+    master->holdDetails(false);
+    EXPECT_EQ(aberturas, 1);
+    EXPECT_EQ(detail.recordCount(), 0);
+    master->next();
+    EXPECT_EQ(aberturas, 1); // the third customer was already shown
+    master->first();
+    EXPECT_EQ(detail.recordCount(), 2);
 }
 
 struct LocateCase {

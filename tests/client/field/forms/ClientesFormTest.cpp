@@ -84,6 +84,31 @@ TEST_F(ClientesFormTest, AbreNoClienteEGravaPeloRegistro)
     EXPECT_EQ(listados(), QList<int>({100, 101}));
 }
 
+// With the list alone shown, a search reads the list and nothing else; the record page, once
+// shown, holds the current customer in its editors and its details.
+TEST_F(ClientesFormTest, ListaSoAbreDetalhesAoMostrarORegistro)
+{
+    abreTela();
+    QStringList comandos;
+    const auto consultas = principal->findChildren<corvane::db::Query*>();
+    for (corvane::db::Query* q : consultas)
+        q->setStatementHook([&comandos](const QString& sql, const QVariantList&) { comandos << sql; });
+    pesquisa("NOMECLI", 0, "BETA");
+    EXPECT_EQ(listados(), QList<int>({101}));
+    EXPECT_EQ(comandos.size(), 1) << comandos.join(u'\n').toStdString();
+    form->pgCliente->setCurrentWidget(form->tsDadosCadastrais);
+    EXPECT_EQ(form->edtNOMECLI->text(), QString::fromUtf8("BETA GRÃOS"));
+    EXPECT_GT(comandos.size(), 1);
+    const std::pair<corvane::db::Query*, const char*> detalhes[] = {
+        {principal->qryConsHistorico, "CODCLI"}, {principal->qrBanco, "CODCLI"}, {principal->qrInteresseCli, "CODCLIENTE"}};
+    for (const auto& [q, parametro] : detalhes) {
+        EXPECT_TRUE(q->active()) << q->objectName().toStdString();
+        EXPECT_EQ(q->param(QString::fromLatin1(parametro)).value().toInt(), 101) << q->objectName().toStdString();
+    }
+    for (corvane::db::Query* q : consultas)
+        q->setStatementHook({});
+}
+
 // After a save of a customer without a bank account the close is stopped only when the setting is
 // really on; a stored "S" is read as off.
 TEST_F(ClientesFormTest, FechamentoSegueBancoObrigatorio)
