@@ -12,6 +12,7 @@
 #include "ConfiguracaoIni.h"
 #include "DMTerravel.h"
 #include "EditoresPadrao.h"
+#include "EstiloCorvane.h"
 #include "FuncoesMensagem.h"
 #include "PesquisaClientes.h"
 #include "Query.h"
@@ -99,6 +100,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstalaEstiloCorvane();
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     benchmark::Initialize(&argc, argv);
     MostraMensagens mostra;

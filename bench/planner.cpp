@@ -9,6 +9,7 @@
 #include "Agenda.h"
 #include "CalendarioDias.h"
 #include "ConfiguracaoIni.h"
+#include "EstiloCorvane.h"
 #include "FuncoesMensagem.h"
 #include "PlanejadorDia.h"
 #include "Query.h"
@@ -47,6 +48,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstalaEstiloCorvane();
     benchmark::Initialize(&argc, argv);
     SemMensagens semMensagens;
     DefineMensagens(&semMensagens);

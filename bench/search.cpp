@@ -5,6 +5,7 @@
 // (CORVANE_BENCH_DB, "volume" by default; bench/README.md says how to fill it), reached through its
 // socket as the server's owner.
 #include "BuscaPadraoSQL.h"
+#include "EstiloCorvane.h"
 #include "VarGlobais.h"
 #include "support/ScriptedMessages.h"
 #include "support/TestDatabase.h"
@@ -139,6 +140,7 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    InstalaEstiloCorvane();
     benchmark::Initialize(&argc, argv);
 
     // through the server's socket as its owner, like the volume generator

@@ -8,6 +8,7 @@
 //                                             CORVANE_LOGIN_SENHA_ARQUIVO (or in CORVANE_LOGIN_SENHA),
 //                                             optionally the company code CORVANE_LOGIN_EMPRESA.
 
+#include "EstiloCorvane.h"
 #include "Inicializacao.h"
 #include "Menu.h"
 #include "Login.h"
@@ -25,6 +26,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstalaEstiloCorvane();
     corvane::report::instalaPreview(); // reports open in the preview window
     const LinhaCaptura linha = LeLinhaCaptura(QCoreApplication::arguments(), QStringLiteral("TFrmMenu"));
     if (linha.listar) {

@@ -4,6 +4,7 @@
 //                                              dialog, TfrmConfiguraProxy) and ends
 #include "CapturaTela.h"
 #include "ConfiguracaoIni.h"
+#include "EstiloCorvane.h"
 #include "MensagensDialogo.h"
 #include "fPrincSincOffline.h"
 
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstalaEstiloCorvane();
     QApplication::setApplicationName(TfrmPrincSincOffline::Titulo());
     const QStringList telas{QStringLiteral("TfrmPrincSincOffline"), QStringLiteral("TfrmConfiguraProxy")};
     const LinhaCaptura linha = LeLinhaCaptura(QCoreApplication::arguments(), telas.first());

@@ -5,6 +5,7 @@
 //                                              screenshot mode does, saves a picture of the main
 //                                              window (or of the dialog of class F) and ends
 #include "CapturaTela.h"
+#include "EstiloCorvane.h"
 #include "Login.h"
 #include "MensagensDialogo.h"
 #include "ReportPreview.h"
@@ -46,6 +47,7 @@ QWidget* abreTela(const QString& tela, TfrmPrincOffline& janela, TdmConexoes& co
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstalaEstiloCorvane();
     QApplication::setApplicationName(QStringLiteral("Ostrelle"));
     const LinhaCaptura linha = LeLinhaCaptura(QCoreApplication::arguments(), kTelas.first());
     if (linha.listar) {

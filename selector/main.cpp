@@ -1,6 +1,7 @@
 // Pendrel: the connection selector. Writes the server, port and database of "Corvane.ini" beside it.
 
 #include "CanalEncerramento.h"
+#include "EstiloCorvane.h"
 #include "FPendrel.h"
 #include "MensagensDialogo.h"
 #include "VarGlobais.h"
@@ -10,6 +11,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstalaEstiloCorvane();
     QApplication::setApplicationName(QStringLiteral("Pendrel"));
     MensagensDialogo dialogos;
     DefineMensagens(&dialogos);

@@ -5,6 +5,7 @@
 //                                                     screenshot mode does, saves a picture of the main
 //                                                     window (or of the window of class F) and ends
 
+#include "EstiloCorvane.h"
 #include "Inicializacao.h"
 #include "InicializacaoEstoque.h"
 #include "Login.h"
@@ -19,6 +20,7 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    InstalaEstiloCorvane();
     const LinhaCaptura linha = LeLinhaCaptura(QCoreApplication::arguments(), QStringLiteral("TfrmPrincEstoque"));
     if (linha.listar) {
         std::printf("TfrmPrincEstoque\n");
