@@ -3,6 +3,8 @@
 #include "Abort.h"
 #include "DisplayFormat.h"
 
+#include <algorithm>
+
 namespace corvane::db {
 
 namespace {
@@ -49,6 +51,7 @@ void DatasetModel::setDataset(Dataset* dataset)
             endResetModel();
         });
     }
+    m_columns.clear();
     rebuildColumns();
     endResetModel();
 }
@@ -72,8 +75,15 @@ void DatasetModel::endReset()
 
 void DatasetModel::rebuildColumns()
 {
+    if (m_dataset && !m_dataset->active()) {
+        // A closed dataset keeps the columns it still has: a detail reopened at each move of its
+        // master then leaves the view's header as it is instead of rebuilding it twice.
+        const std::vector<Field*>& campos = m_dataset->fields();
+        std::erase_if(m_columns, [&campos](Field* f) { return std::find(campos.begin(), campos.end(), f) == campos.end(); });
+        return;
+    }
     m_columns.clear();
-    if (!m_dataset || !m_dataset->active())
+    if (!m_dataset)
         return;
     if (m_columnNames.isEmpty()) {
         for (Field* f : m_dataset->fields())
@@ -90,6 +100,7 @@ void DatasetModel::setColumns(const QStringList& fieldNames)
 {
     beginResetModel();
     m_columnNames = fieldNames;
+    m_columns.clear();
     rebuildColumns();
     endResetModel();
 }

@@ -31,8 +31,8 @@ QVariant valorDoCampo(const Field& f, const QMetaProperty& p)
 
 TVinculoCampos::TVinculoCampos(Dataset* dataset, QObject* parent) : QObject(parent), fDataset(dataset)
 {
+    // a move emits currentChanged and then recordChanged: one load
     connect(dataset, &Dataset::recordChanged, this, &TVinculoCampos::carrega);
-    connect(dataset, &Dataset::currentChanged, this, &TVinculoCampos::carrega);
     connect(dataset, &Dataset::stateChanged, this, &TVinculoCampos::carrega);
     connect(dataset, &Dataset::resetDone, this, &TVinculoCampos::carrega);
     // a field set in code (a brand copied from the model)

@@ -112,8 +112,12 @@ TEST_F(ModelTest, FollowsInsertsDeletesAndReopens)
     q->remove();
     EXPECT_EQ(model->rowCount(), 3);
     EXPECT_EQ(cell(0, "NOME").toString(), QStringLiteral("Bruno"));
+    const int colunas = model->columnCount();
     q->close();
     EXPECT_EQ(model->rowCount(), 0);
+    // closed, the columns stay: a reopened detail leaves its grid's header alone
+    EXPECT_EQ(model->columnCount(), colunas);
+    EXPECT_EQ(model->headerData(model->columnOf("VALOR"), Qt::Horizontal).toString(), QStringLiteral("Valor"));
     q->open();
     q->setFilter([](const Dataset& d) { return d.field("ATIVO").asString() == u"S"; });
     EXPECT_EQ(model->rowCount(), 1);
