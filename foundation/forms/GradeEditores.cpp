@@ -55,6 +55,7 @@ public:
         fVazio->setAttribute(Qt::WA_TransparentForMouseEvents);
         fVazio->setEnabled(false);
         grade->viewport()->installEventFilter(this);
+        grade->installEventFilter(this);
         grade->horizontalHeader()->setStretchLastSection(false);
         // the widths come from the rows in view, not from a thousand rows read at each reset
         grade->horizontalHeader()->setResizeContentsPrecision(0);
@@ -75,6 +76,16 @@ public:
     {
         if (!fGrade || !fModelo)
             return;
+        // a hidden grid (another tab shown) keeps its widths until it shows again: its dataset
+        // may move at every step of the page that is shown
+        fOculta = !fGrade->isVisibleTo(fGrade->window());
+        if (fOculta) {
+            QHeaderView* h = fGrade->horizontalHeader();
+            for (int c = 0; c < fModelo->columnCount(); ++c)
+                if (h->sectionResizeMode(c) == QHeaderView::ResizeToContents)
+                    h->setSectionResizeMode(c, QHeaderView::Interactive);
+            return;
+        }
         fVazio->setVisible(fModelo->rowCount() == 0);
         fVazio->setGeometry(fGrade->viewport()->rect());
         QHeaderView* h = fGrade->horizontalHeader();
@@ -88,6 +99,9 @@ protected:
     {
         if (e->type() == QEvent::Resize && fGrade && o == fGrade->viewport())
             fVazio->setGeometry(fGrade->viewport()->rect());
+        if (fGrade && o == fGrade && (e->type() == QEvent::Hide || e->type() == QEvent::HideToParent ||
+                                      (fOculta && (e->type() == QEvent::Show || e->type() == QEvent::ShowToParent))))
+            ajusta();
         return false;
     }
 
@@ -117,6 +131,7 @@ private:
     QPointer<QTableView> fGrade;
     QPointer<DatasetModel> fModelo;
     QLabel* fVazio;
+    bool fOculta = false;
     QString fPrincipal;
 };
 

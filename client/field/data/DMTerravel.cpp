@@ -472,6 +472,8 @@ void TdmPrincipal::regrasCliente()
             AplicaNiveisCamposCliente();
     };
     QrCliente->afterDelete += [this](Dataset&) { AplicaNiveisCamposCliente(); };
+    for (corvane::db::DatasetEvent* antes : {&QrCliente->beforeScroll, &QrCliente->beforeOpen, &QrCliente->beforeRefresh})
+        *antes += [this](Dataset&) { fAreaCultura.reset(); };
     QrCliente->afterScroll += [this](Dataset&) {
         if (QrCliente->state() == DatasetState::Browse && !fDetalhesAdiados)
             aoMudarCliente();

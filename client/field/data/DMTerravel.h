@@ -244,6 +244,12 @@ private:
     QSqlDatabase fConexao2;
     TTelaCadastroClientes* fTela = nullptr;
     bool fDetalhesAdiados = false;
+    // a crop's area over the customer's properties, kept from one step of the customer to the next
+    struct AreaCultura {
+        QVariant cliente, cultura;
+        double total = 0;
+    };
+    std::optional<AreaCultura> fAreaCultura;
 };
 
 extern TdmPrincipal* dmPrincipal;

@@ -113,6 +113,7 @@ void TdmPrincipal::regrasPropriedade()
             atualizaClienteSemEditar();
         }
         AtualizouCliente = true;
+        fAreaCultura.reset();
         Solicita_Preencher_Cadastro();
         TotalizaCulturas();
     };
@@ -137,6 +138,7 @@ void TdmPrincipal::regrasCultura()
     };
     // A removed crop changes the potential and the totals as a saved one does.
     auto recalcula = [this](bool solicita) {
+        fAreaCultura.reset();
         const QVariant codCli = codigoCliente();
         AtualizaPotencialCliente(codCli);
         if (qryCultura->active())
@@ -406,15 +408,21 @@ TFaixaPotencial TdmPrincipal::FaixaPotencialCultura()
     const QVariant alto = qryCultura->field(QStringLiteral("PARPOTALTO")).value();
     if (medio.isNull() && alto.isNull())
         return TFaixaPotencial::Nenhuma;
-    const double total =
-        corvane::db::scalarSql(fConexao,
-                               QStringLiteral("select SUM(a.AREAHE) as TOTAL from tabpropculdetalhe a "
-                                              "inner join tabprop b on a.CODPROP = b.CODPROP "
-                                              "where b.CODCLI = :CodCli and a.CODCULTURA = :CodCul"),
-                               {{QStringLiteral("CodCli"), codigoCliente()},
-                                {QStringLiteral("CodCul"), qryCultura->field(QStringLiteral("CODCULTURA")).value()}})
-            .toDouble();
-    return FaixaPotencial(total, medio, alto);
+    const QVariant codCli = codigoCliente();
+    const QVariant codCul = qryCultura->field(QStringLiteral("CODCULTURA")).value();
+    // the crop's area is read once per step of the customer (the crop list reopened with the
+    // customer asks for it, and so does the customer's own change)
+    if (!fAreaCultura || fAreaCultura->cliente != codCli || fAreaCultura->cultura != codCul) {
+        const double total =
+            corvane::db::scalarSql(fConexao,
+                                   QStringLiteral("select SUM(a.AREAHE) as TOTAL from tabpropculdetalhe a "
+                                                  "inner join tabprop b on a.CODPROP = b.CODPROP "
+                                                  "where b.CODCLI = :CodCli and a.CODCULTURA = :CodCul"),
+                                   {{QStringLiteral("CodCli"), codCli}, {QStringLiteral("CodCul"), codCul}})
+                .toDouble();
+        fAreaCultura = AreaCultura{codCli, codCul, total};
+    }
+    return FaixaPotencial(fAreaCultura->total, medio, alto);
 }
 
 TFaixaPotencial TdmPrincipal::FaixaPotencialEquipamento()
