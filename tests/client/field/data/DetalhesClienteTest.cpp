@@ -82,6 +82,11 @@ TEST_F(DetalhesTest, PotencialDaCulturaEDoEquipamento)
     ASSERT_TRUE(principal->qryCultura->active());
     principal->AtualizaPotencialCultura();
     EXPECT_EQ(tela.cultura, TFaixaPotencial::Medio);
+    // the area is read again at the customer's next step: another user's 460 hectares make it high
+    exec("UPDATE TABPROPCULDETALHE SET AREAHE = 460 WHERE CODIGO = 2");
+    principal->QrCliente->refresh();
+    principal->AtualizaPotencialCultura();
+    EXPECT_EQ(tela.cultura, TFaixaPotencial::Alto);
     // one tractor against 2/5: low; the planter's type has no thresholds
     ASSERT_TRUE(principal->qryEquipamento->locate("CODIGO", 2));
     EXPECT_EQ(tela.equipamento, TFaixaPotencial::Baixo);
