@@ -99,9 +99,13 @@ protected:
     {
         if (e->type() == QEvent::Resize && fGrade && o == fGrade->viewport())
             fVazio->setGeometry(fGrade->viewport()->rect());
-        if (fGrade && o == fGrade && (e->type() == QEvent::Hide || e->type() == QEvent::HideToParent ||
-                                      (fOculta && (e->type() == QEvent::Show || e->type() == QEvent::ShowToParent))))
-            ajusta();
+        const bool mostra = e->type() == QEvent::Show || e->type() == QEvent::ShowToParent;
+        if (e->type() == QEvent::Hide || e->type() == QEvent::HideToParent || (fOculta && mostra)) {
+            // a grid being destroyed is hidden too, when it is no QTableView any more
+            auto* grade = qobject_cast<QTableView*>(o);
+            if (grade && grade == fGrade.data())
+                ajusta();
+        }
         return false;
     }
 
