@@ -42,14 +42,16 @@ void TEstiloCorvane::drawComplexControl(ComplexControl control, const QStyleOpti
         return;
     }
     const QPalette& pal = option->palette;
-    const bool ativa = option->state & State_Enabled;
+    const QColor botao = pal.color(QPalette::Button);
+    const auto pressionada = [barra, option](SubControl parte) {
+        return (barra->activeSubControls & parte) && (option->state & State_Sunken);
+    };
     painter->save();
     painter->fillRect(option->rect, pal.color(QPalette::Window).darker(104));
     QRect alca = subControlRect(control, option, SC_ScrollBarSlider, widget);
-    if (ativa && alca.isValid()) {
-        const bool pressionada = (barra->activeSubControls & SC_ScrollBarSlider) && (option->state & State_Sunken);
+    if ((option->state & State_Enabled) && alca.isValid()) {
         alca.adjust(1, 1, -2, -2);
-        painter->fillRect(alca, pressionada ? pal.color(QPalette::Button).darker(110) : pal.color(QPalette::Button));
+        painter->fillRect(alca, pressionada(SC_ScrollBarSlider) ? botao.darker(110) : botao);
         painter->setPen(pal.color(QPalette::Mid));
         painter->drawRect(alca);
     }
@@ -60,8 +62,8 @@ void TEstiloCorvane::drawComplexControl(ComplexControl control, const QStyleOpti
     for (const auto& [parte, seta] : setas) {
         QStyleOption o(*option);
         o.rect = subControlRect(control, option, parte, widget);
-        if ((barra->activeSubControls & parte) && (option->state & State_Sunken))
-            painter->fillRect(o.rect, pal.color(QPalette::Button).darker(110));
+        if (pressionada(parte))
+            painter->fillRect(o.rect, botao.darker(110));
         drawPrimitive(seta, &o, painter, widget);
     }
     painter->restore();

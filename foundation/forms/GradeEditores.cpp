@@ -340,7 +340,8 @@ void TEditoresGrade::paint(QPainter* painter, const QStyleOptionViewItem& option
     initStyleOption(&opt, index);
     const QWidget* w = opt.widget;
     const QStaticText* t = textoPreparado(opt);
-    const QRect area = opt.rect.adjusted(margemTexto(w), 0, -margemTexto(w), 0);
+    const int margem = margemTexto(w);
+    const QRect area = opt.rect.adjusted(margem, 0, -margem, 0);
     if (!t || t->size().width() > area.width()) { // elided or not plain: as the style draws it
         QStyledItemDelegate::paint(painter, option, index);
         return;
@@ -355,20 +356,9 @@ void TEditoresGrade::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->save();
     painter->setFont(opt.font);
     painter->setPen(opt.palette.color(grupo, (opt.state & QStyle::State_Selected) ? QPalette::HighlightedText : QPalette::Text));
-    const QSizeF tamanho = texto.size();
-    const Qt::Alignment h = QStyle::visualAlignment(opt.direction, opt.displayAlignment) & Qt::AlignHorizontal_Mask;
-    qreal x = area.left();
-    if (h & Qt::AlignRight)
-        x = area.right() + 1 - tamanho.width();
-    else if (h & Qt::AlignHCenter)
-        x = area.left() + (area.width() - tamanho.width()) / 2;
-    qreal y = area.top() + (area.height() - tamanho.height()) / 2;
-    if (opt.displayAlignment & Qt::AlignTop)
-        y = area.top();
-    else if (opt.displayAlignment & Qt::AlignBottom)
-        y = area.bottom() + 1 - tamanho.height();
+    const QSize tamanho(qCeil(texto.size().width()), qCeil(texto.size().height()));
     painter->setClipRect(opt.rect, Qt::IntersectClip);
-    painter->drawStaticText(QPointF(x, y), texto);
+    painter->drawStaticText(QStyle::alignedRect(opt.direction, opt.displayAlignment, tamanho, area).topLeft(), texto);
     painter->restore();
 }
 
